@@ -1,0 +1,68 @@
+// Language texts: the message texts of the current language, each with its key and English default.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+struct TALL;
+
+// Section of the language file holding fonts and message texts.
+inline constexpr const char* kLanguageSection = "Language";
+
+// The current language's message texts, one field per key.
+struct TLanguage {
+    std::string FontName = "Courier New";
+    std::int32_t FontSize = 10;
+    std::string Confirmation = "Confirmation";
+    std::string ExitProgram = "Do you wish to exit program?";
+    std::string SaveProgram = "Do you wish to save the changes?";
+    std::string Channel = "Channel";
+    std::string Info = " Information";
+    std::string OutRange = "Frequecy is Out of range.";
+    std::string Caution = "Caution";
+    std::string FChBigT = "Start Channel must less than End Channel!";
+    std::string Close = "Closed";
+    std::string Open = "Opened";
+    std::string ComError = "Please check all connections and communication port settings.";
+    std::string ModError = "Model Type Wrong.";
+    std::string PwdError = "Pass Word Wrong.";
+    std::string ClearData = "Do you wish to Clear Data?";
+    std::string Modforce = "Do you wish to Force write data?";
+    std::string FileExists = "The File is Exists,Replace it?";
+    std::string All = "All";
+    std::string ErrRange = "The frequecy number come amiss!";
+    std::string ModelType = "Model Type";
+    std::string Frequency = "Frequency";
+    std::string ReadOk = "Reading Completed.";
+    std::string WriteOk = "Writing Completed.";
+    std::string PortError = "Cannot Open Communication Port.";
+    std::string Tel;
+    std::string FileError = "The File is Error!";
+
+    // The text of a message key ("ComError" ...); the key itself when it is not a message key.
+    const std::string& Text(std::string_view key) const;
+};
+
+// One message key: its name, its field and its English default.
+struct MessageKey {
+    const char* key;
+    std::string TLanguage::*field;
+    const char* englishDefault;
+};
+// Every message key of TLanguage, in declaration order (FontName and FontSize excluded).
+std::span<const MessageKey> MessageKeys();
+
+// Path of a language file in the program folder; empty when the name is not a plain file name.
+std::string LanguageFilePath(const TALL& all, std::string_view name);
+// Fills lang from the language file of that name; missing file or keys give the English defaults.
+void LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name);
+// Appends the language list of SysInfo.Ini: file names ("Language") and display names (key named
+// after the current LanguageName).
+void ListLanguages(const TALL& all, std::vector<std::string>& displayNames, std::vector<std::string>& fileNames);
+
+} // namespace kv

@@ -1,0 +1,32 @@
+// Start-up settings: the program folder, SysInfo.Ini (port and language) and the list splitting rule.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+struct TALL;
+
+// File name of the system settings in the program folder.
+inline constexpr const char* kSysInfoFile = "SysInfo.Ini";
+inline constexpr const char* kSysInfoSection = "SysInfo";
+
+// Folder of the program with a trailing '/': $KV5208_HOME when set, else the executable's folder.
+std::string ResolveProgramFolder();
+// Splits a "|"-separated list; blanks and control characters also end an item, and an item
+// starting with a double quote runs to the matching quote.
+std::vector<std::string> SplitList(std::string_view text);
+// Reads SysInfo.Ini of the program folder into PortName, LanguageId and LanguageName.
+void LoadSystemSettings(TALL& all);
+// Writes "Com" and "Language_ID" into SysInfo.Ini; false with a reason when it cannot be written.
+bool SaveSystemSettings(const TALL& all, std::string* error = nullptr);
+// True when a name is a plain file name (no path separators, no "..", not empty): language and
+// similar names from settings files can never lead outside the program folder.
+bool IsPlainFileName(std::string_view name);
+// The start-up steps that need no window: fields, bands, settings, model table, language, host code.
+// (The host code is left empty here; the radio link derives it.)
+void StartUp(TALL& all);
+
+} // namespace kv
