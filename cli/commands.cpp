@@ -1,0 +1,16 @@
+#include "commands.h"
+
+namespace kvcli {
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"new", "new [--model NAME] [--band BAND] -o FILE.dat", CmdNew},
+        {"show", "show FILE.dat", CmdShow},
+        {"dump", "dump --json FILE.dat", CmdDump},
+        {"set-channel", "set-channel FILE.dat N field=value ... [-o OUT.dat]", CmdSetChannel},
+        {"clear-channel", "clear-channel FILE.dat N [-o OUT.dat]", CmdClearChannel},
+    };
+    return commands;
+}
+
+} // namespace kvcli
