@@ -1,1 +1,42 @@
-int main() { return 0; }
+// kv5208-cli: the radio library on the command line.
+#include "commands.h"
+#include "common.h"
+
+#include "codec/numtext.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+namespace {
+
+void PrintUsage(std::ostream& out) {
+    out << "usage: kv5208-cli COMMAND ...\n\ncommands:\n";
+    for (const auto& c : kvcli::Commands()) out << "  kv5208-cli " << c.usage << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage(argc < 2 ? std::cerr : std::cout);
+        return argc < 2 ? 2 : 0;
+    }
+    kvcli::Args args(argv + 2, argv + argc);
+    for (const auto& c : kvcli::Commands()) {
+        if (c.name != std::string(argv[1])) continue;
+        try {
+            return c.run(args);
+        } catch (const kvcli::Failure& f) {
+            std::cerr << "kv5208-cli " << c.name << ": " << f.message << "\n";
+            return f.status;
+        } catch (const std::exception& e) {
+            std::cerr << "kv5208-cli " << c.name << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
+    std::cerr << "kv5208-cli: unknown command \"" << argv[1] << "\"\n";
+    PrintUsage(std::cerr);
+    return 2;
+}

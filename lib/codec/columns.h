@@ -7,6 +7,8 @@
 
 namespace kv {
 
+struct TChannel;
+
 struct ColumnSpec {
     int id;                         // line number, 1-based
     const char* key;                // "S-M-R": shown flag, alignment, kind
@@ -24,6 +26,10 @@ inline constexpr int kColumnMore = 20;
 
 // The 20 specification lines in order.
 const std::vector<ColumnSpec>& ChannelColumns();
+// Field value a list column (IDs 6..19) shows for a decoded channel: its item index, or for the
+// call columns the memory number (0 for none); -1 for other IDs.
+int ColumnValue(const TChannel& c, int id);
+
 // Width in pixels and title of a specification value "095@RX Frequency".
 int ColumnWidth(const std::string& value);
 std::string ColumnTitle(const std::string& value);

@@ -1,0 +1,138 @@
+// kv5208-cli set-channel / clear-channel: edit channels with the channel grid's rules.
+#include "common.h"
+#include "view.h"
+
+#include "codec/columns.h"
+#include "codec/freq.h"
+#include "codec/numtext.h"
+#include "codec/tone.h"
+#include "config/ini.h"
+
+#include <iostream>
+
+namespace kvcli {
+
+namespace {
+
+struct FieldName {
+    const char* name;
+    int code;
+};
+constexpr FieldName kFieldNames[] = {
+    {"rx", kv::kFieldRxFreq},        {"tx", kv::kFieldTxFreq},         {"rxtone", kv::kFieldRxTone},
+    {"txtone", kv::kFieldTxTone},    {"type", kv::kFieldDqtType},      {"power", kv::kFieldPower},
+    {"spacing", kv::kFieldSpacing},  {"vox", kv::kFieldVox},           {"scan", kv::kFieldScan},
+    {"busylock", kv::kFieldBusyLock}, {"compander", kv::kFieldCompander}, {"scrambler", kv::kFieldScrambler},
+    {"tail", kv::kFieldTailElim},    {"pttid", kv::kFieldPttId},       {"ani", kv::kFieldAni},
+    {"call1", kv::kFieldCall1},      {"call2", kv::kFieldCall2},       {"apro", kv::kFieldApro},
+};
+
+int FieldCodeOf(const std::string& name) {
+    for (const auto& f : kFieldNames)
+        if (kv::EqualsNoCase(f.name, name)) return f.code;
+    std::string names;
+    for (const auto& f : kFieldNames) names += std::string(" ") + f.name;
+    throw Failure{"unknown channel field \"" + name + "\"; fields:" + names};
+}
+
+// Checks a typed frequency as the grid does. A warning (outside the band) is printed and the value
+// kept; a value the grid would have to replace is refused, so a script never stores a frequency
+// other than the one it asked for.
+std::string CheckedFreq(const kv::TALL& all, const std::string& text) {
+    double mhz = 0;
+    switch (kv::ParseFreq(all, text, mhz)) {
+    case kv::FreqCheck::Ok:
+        break;
+    case kv::FreqCheck::OutOfBand:
+        std::cerr << Texts().Caution << ": " << Texts().OutRange << " (" << text << ", band " << all.BandText << ")\n";
+        break;
+    case kv::FreqCheck::NotUsable:
+        throw Failure{Texts().ErrRange + " (\"" + text + "\"; the model accepts " + kv::FormatFixed(all.ModelMinMHz, 0) +
+                      " - " + kv::FormatFixed(all.ModelMaxMHz, 0) + " MHz)"};
+    }
+    return kv::FreqToText(mhz);
+}
+
+// The memories that calls may name: those whose length byte is 1..16.
+bool MemoryInUse(const kv::TALL& all, int m) {
+    std::uint8_t len = all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(m)];
+    return len >= 1 && len <= 16;
+}
+
+// Text stored for a list field: the item index (or, for calls, the memory number) from an item name or index.
+std::string ListValue(const kv::TALL& all, int code, const std::string& value) {
+    if (code == kv::kFieldCall1 || code == kv::kFieldCall2) {
+        if (kv::EqualsNoCase(value, "None") || value == "0") return "0";
+        auto m = kv::ParseInteger(value);
+        if (!m || *m < 1 || *m > 16 || !MemoryInUse(all, static_cast<int>(*m)))
+            throw Failure{"\"" + value + "\" is not an autodial memory in use (None or 1..16 with a code)"};
+        return std::to_string(*m);
+    }
+    for (const auto& col : kv::ChannelColumns()) {
+        if (col.id != code) continue;
+        for (std::size_t i = 0; i < col.items.size(); ++i)
+            if (kv::EqualsNoCase(col.items[i], value)) return std::to_string(i);
+        auto index = kv::ParseInteger(value);
+        if (index && *index >= 0 && *index < static_cast<long long>(col.items.size())) return std::to_string(*index);
+        std::string items;
+        for (const auto& it : col.items) items += " " + it;
+        throw Failure{"\"" + value + "\" is not an item of " + kv::ColumnTitle(col.value) + ":" + items};
+    }
+    throw Failure{"no such list field"};
+}
+
+void SetField(kv::TALL& all, int n, int code, const std::string& rawValue) {
+    std::string value(kv::Trim(rawValue));
+    switch (code) {
+    case kv::kFieldRxFreq:
+        if (value.empty()) return kv::SetChannelField(all, n, code, "");
+        if (kv::ChannelFlag(all, n, kv::kInUseMap)) return kv::SetChannelField(all, n, code, CheckedFreq(all, value));
+        return kv::CreateChannel(all, n, CheckedFreq(all, value));
+    case kv::kFieldTxFreq:
+        return kv::SetChannelField(all, n, code, value.empty() ? "" : CheckedFreq(all, value));
+    case kv::kFieldRxTone:
+    case kv::kFieldTxTone:
+        if (value.empty() || kv::EqualsNoCase(value, "None")) return kv::SetChannelField(all, n, code, "");
+        return kv::SetChannelField(all, n, code, kv::NormaliseToneText(value));
+    default:
+        return kv::SetChannelField(all, n, code, ListValue(all, code, value));
+    }
+}
+
+// Parses "N field=value ..." after the file name, applies it and saves.
+int Edit(const Args& input, bool clear) {
+    Args args = input;
+    const char* usage = clear ? "clear-channel FILE.dat N [-o OUT.dat]" : "set-channel FILE.dat N field=value ... [-o OUT.dat]";
+    auto out = TakeOption(args, "-o", "--output");
+    if (args.size() < 2 || (clear && args.size() != 2) || (!clear && args.size() < 3))
+        throw Failure{std::string("usage: kv5208-cli ") + usage};
+    kv::TALL all = NewState();
+    OpenImage(all, args[0]);
+    int n = ChannelNumber(all, args[1]);
+    if (clear) {
+        kv::SetChannelField(all, n, kv::kFieldRxFreq, "");
+    } else {
+        std::vector<std::pair<int, std::string>> edits;
+        for (std::size_t i = 2; i < args.size(); ++i) {
+            auto eq = args[i].find('=');
+            if (eq == std::string::npos) throw Failure{"expected field=value, found \"" + args[i] + "\""};
+            edits.emplace_back(FieldCodeOf(args[i].substr(0, eq)), args[i].substr(eq + 1));
+        }
+        // The receive frequency first: it creates (or deletes) the channel the other fields belong to.
+        std::stable_partition(edits.begin(), edits.end(), [](const auto& e) { return e.first == kv::kFieldRxFreq; });
+        for (const auto& [code, value] : edits) {
+            if (code != kv::kFieldRxFreq && !kv::ChannelFlag(all, n, kv::kInUseMap))
+                throw Failure{"channel " + std::to_string(n) + " is not in use: set its rx frequency first"};
+            SetField(all, n, code, value);
+        }
+    }
+    SaveImage(all, out.value_or(args[0]));
+    return 0;
+}
+
+} // namespace
+
+int CmdSetChannel(const Args& args) { return Edit(args, false); }
+int CmdClearChannel(const Args& args) { return Edit(args, true); }
+
+} // namespace kvcli

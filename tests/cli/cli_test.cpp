@@ -1,0 +1,222 @@
+// Runs the built kv5208-cli on temporary files.
+#include "files/datafile.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int status;
+    std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kv5208-cli-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string Quote(const std::string& s) {
+        std::string q = "'";
+        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    }
+
+    Run Cmd(const std::vector<std::string>& words) {
+        std::string line = Quote(std::string(KV_BIN_DIR) + "/kv5208-cli");
+        for (const auto& w : words) line += " " + Quote(w);
+        std::string errPath = Path("stderr.txt");
+        line += " 2>" + Quote(errPath);
+        Run r;
+        FILE* p = ::popen(line.c_str(), "r");
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int raw = ::pclose(p);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream e(errPath);
+        std::stringstream ss;
+        ss << e.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+
+    kv::TALL Load(const std::string& path) {
+        kv::TALL all = kvtest::MakeAll();
+        auto r = kv::LoadDataFile(all, path);
+        EXPECT_EQ(r.result, kv::LoadResult::Ok) << r.detail;
+        return all;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Cli, NewWritesAnImageForTheModelAndBand) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* model;
+        const char* band;
+        std::uint8_t code;
+    };
+    const Case cases[] = {
+        {{}, "KV-5208(UHF)", "400 - 480MHz", 0xF7},
+        {{"--model", "KV-5208(VHF)"}, "KV-5208(VHF)", "136 - 174MHz", 0xF2},
+        {{"--model", "KV-5208(UHF)", "--band", "430 - 500MHz"}, "KV-5208(UHF)", "430 - 500MHz", 0xEF},
+    };
+    for (const auto& c : cases) {
+        std::string file = Path("new.dat");
+        std::vector<std::string> words = {"new"};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        words.insert(words.end(), {"-o", file});
+        Run r = Cmd(words);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(fs::file_size(file), 576u);
+        kv::TALL all = Load(file);
+        EXPECT_EQ(all.ModelName, c.model);
+        EXPECT_EQ(all.BandText, c.band);
+        EXPECT_EQ(all.Image[537], c.code);
+    }
+}
+
+TEST_F(Cli, NewRefusesUnknownModelsAndBands) {
+    Run r = Cmd({"new", "--model", "KV-9999", "-o", Path("x.dat")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Model Type Wrong."), std::string::npos) << r.err;
+    r = Cmd({"new", "--model", "KV-5208(VHF)", "--band", "400 - 480MHz", "-o", Path("x.dat")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("136 - 150MHz"), std::string::npos) << r.err; // lists the model's bands
+    EXPECT_FALSE(fs::exists(Path("x.dat")));
+    EXPECT_NE(Cmd({"new"}).status, 0);
+}
+
+TEST_F(Cli, SetChannelCreatesWithGridDefaultsAndShowPrintsTheGrid) {
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    Run r = Cmd({"set-channel", file, "3", "rx=446.00625"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    kv::TALL all = Load(file);
+    EXPECT_EQ(kvtest::Slice(all, 48, 16), kvtest::Hex("31 8D A8 02 31 8D A8 02 FF FF FF FF FF BF FF FF"));
+
+    r = Cmd({"set-channel", file, "3", "rxtone=d23", "txtone=67", "power=low", "SCAN=Del", "busylock=0", "tx=440.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Cmd({"show", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Model: KV-5208(UHF)"), std::string::npos);
+    EXPECT_NE(r.out.find("RX Frequency"), std::string::npos);
+    std::istringstream lines(r.out);
+    std::string line, row3;
+    while (std::getline(lines, line))
+        if (line.rfind("3 ", 0) == 0) row3 = line;
+    for (const char* cell : {"446.00625", "440.50000", "D230N", "67.0", "Normal", "Low", "Wide", "Del", "On"})
+        EXPECT_NE(row3.find(cell), std::string::npos) << cell << " in: " << row3;
+    EXPECT_NE(r.out.find("Squelch Level"), std::string::npos);
+    EXPECT_NE(r.out.find("SK1 Short press"), std::string::npos);
+}
+
+TEST_F(Cli, SetChannelRules) {
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    ASSERT_EQ(Cmd({"set-channel", file, "1", "rx=440"}).status, 0);
+    struct Case {
+        std::vector<std::string> words;
+        bool ok;
+        const char* err; // expected part of stderr
+    };
+    const Case cases[] = {
+        {{"1", "rx=500"}, true, "Frequecy is Out of range."},
+        {{"1", "rx=700"}, false, "The frequecy number come amiss!"},
+        {{"1", "rx=abc"}, false, "The frequecy number come amiss!"},
+        {{"2", "power=high"}, false, "not in use"},
+        {{"1", "power=medium"}, false, "Low High"},
+        {{"1", "colour=red"}, false, "unknown channel field"},
+        {{"1", "call1=5"}, false, "autodial"},
+        {{"17", "rx=440"}, false, "1 to 16"},
+        {{"0", "rx=440"}, false, "1 to 16"},
+        {{"1", "pttid=3"}, true, ""},
+        {{"1", "apro=Scramble"}, true, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"set-channel", file};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        auto before = fs::last_write_time(file);
+        Run r = Cmd(words);
+        EXPECT_EQ(r.status == 0, c.ok) << c.words[1] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.words[1] << ": " << r.err;
+        if (!c.ok) EXPECT_EQ(fs::last_write_time(file), before) << c.words[1];
+    }
+    kv::TALL all = Load(file);
+    kv::TChannel ch;
+    ASSERT_TRUE(kv::DecodeChannel(all, 1, ch));
+    EXPECT_EQ(ch.RxFreq, 500.0);
+    EXPECT_EQ(ch.PttId, 3);
+    EXPECT_EQ(ch.Apro, 2);
+}
+
+TEST_F(Cli, ClearChannelAndOutputFile) {
+    std::string file = Path("radio.dat"), out = Path("out.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    ASSERT_EQ(Cmd({"set-channel", file, "16", "rx=470"}).status, 0);
+    ASSERT_EQ(Cmd({"clear-channel", file, "16", "-o", out}).status, 0);
+    EXPECT_TRUE(kv::ChannelFlag(Load(file), 16, kv::kInUseMap)); // in place untouched
+    kv::TALL all = Load(out);
+    EXPECT_FALSE(kv::ChannelFlag(all, 16, kv::kInUseMap));
+    EXPECT_EQ(kvtest::Slice(all, 256, 16), std::vector<std::uint8_t>(16, 0xFF));
+}
+
+TEST_F(Cli, DumpJsonCarriesChannelsAndSettings) {
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "--model", "KV-5208(VHF)", "-o", file}).status, 0);
+    ASSERT_EQ(Cmd({"set-channel", file, "2", "rx=146.52", "rxtone=D754I"}).status, 0);
+    Run r = Cmd({"dump", "--json", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* part : {"\"model\": \"KV-5208(VHF)\"", "\"rx\": \"146.52000\"", "\"rxTone\": \"D754I\"",
+                             "\"inUse\": false", "\"control\": \"cxSqlLv\"", "\"settingBytes\": \""})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(Cli, BrokenFilesGiveTheProgramsMessages) {
+    std::string empty = Path("empty.dat"), foreign = Path("foreign.dat"), cut = Path("cut.dat");
+    std::ofstream(empty).close();
+    std::ofstream(foreign) << "XX1234Y" << std::string(600, '\xFF');
+    std::ofstream(cut) << "KV5208B" << std::string(100, '\xFF');
+    const std::pair<std::string, const char*> cases[] = {
+        {empty, "Model Type Wrong."},
+        {foreign, "Model Type Wrong."},
+        {cut, "The File is Error!"},
+        {Path("missing.dat"), "No such file"},
+    };
+    for (const auto& [file, message] : cases) {
+        for (auto words : {std::vector<std::string>{"show", file}, std::vector<std::string>{"set-channel", file, "1", "rx=440"}}) {
+            Run r = Cmd(words);
+            EXPECT_NE(r.status, 0) << file;
+            EXPECT_NE(r.err.find(message), std::string::npos) << file << ": " << r.err;
+        }
+    }
+    EXPECT_EQ(fs::file_size(cut), 107u); // a refused file is never rewritten
+}
+
+TEST_F(Cli, UnknownCommandsAndUsage) {
+    EXPECT_EQ(Cmd({"frobnicate"}).status, 2);
+    Run r = Cmd({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("set-channel"), std::string::npos);
+    EXPECT_NE(Cmd({"show"}).status, 0);
+    EXPECT_NE(Cmd({"dump", Path("x.dat")}).status, 0);
+}
+
+} // namespace
