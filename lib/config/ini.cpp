@@ -2,12 +2,14 @@
 
 #include "codec/numtext.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <iterator>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
+#include <string>
+#include <system_error>
 
 namespace kv {
 
@@ -162,7 +164,13 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     std::string v = OneLine(Trim(value));
     if (k.empty()) return;
 
-    Section* s = const_cast<Section*>(FindSection(name));
+    // The section to change is the one Get reads: the first of that name.
+    Section* s = nullptr;
+    for (auto& candidate : sections_)
+        if (candidate.hasHeader && EqualsNoCase(candidate.name, name)) {
+            s = &candidate;
+            break;
+        }
     if (!s) {
         // Keep a blank line between the last section and the new one.
         if (!sections_.empty()) {

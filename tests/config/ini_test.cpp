@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 using kv::IniFile;
@@ -21,6 +22,9 @@ struct GetCase {
     const char* key;
     std::optional<std::string> expected;
 };
+
+// Shown by the test runner in place of the raw bytes of a case.
+void PrintTo(const GetCase& c, std::ostream* os) { *os << c.what; }
 
 class IniGet : public ::testing::TestWithParam<GetCase> {};
 

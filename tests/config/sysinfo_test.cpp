@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct SplitCase {
     const char* text;
     Items expected;
 };
+
+// Shown by the test runner in place of the raw bytes of a case.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.what; }
 
 class SplitListCases : public ::testing::TestWithParam<SplitCase> {};
 
@@ -61,6 +65,9 @@ struct SettingsCase {
     int languageId;
     const char* languageName;
 };
+
+// Shown by the test runner in place of the raw bytes of a case.
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.what; }
 
 class LoadSettings : public ::testing::TestWithParam<SettingsCase> {};
 
