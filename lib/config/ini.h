@@ -14,10 +14,11 @@ public:
     // Files larger than this are treated as unreadable (a settings or language file is a few KiB).
     static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 
-    // Parses INI text; malformed lines are skipped.
+    // Parses INI text; malformed lines are skipped (and kept as they are when the text is written).
     static IniFile Parse(std::string_view text);
-    // Loads a file; a missing, unreadable, oversized or binary file gives an empty IniFile.
-    static IniFile Load(const std::string& path);
+    // Loads a file; a missing, unreadable, oversized or binary file gives an empty IniFile. When the
+    // file exists but cannot be used, error receives the reason; it stays empty for a missing file.
+    static IniFile Load(const std::string& path, std::string* error = nullptr);
 
     // The value of a key, or nullopt when section or key is missing.
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
@@ -32,15 +33,20 @@ public:
     bool Empty() const { return sections_.empty(); }
 
 private:
+    // A key and its value; an empty key marks a line kept as it stands (comment, blank or
+    // unreadable line), whose text is in value.
     struct Entry {
         std::string key, value;
     };
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        bool hasHeader = true; // false for the lines before the first section header
     };
     const Section* FindSection(std::string_view name) const;
     std::vector<Section> sections_;
+    bool bom_ = false;  // the text started with a UTF-8 byte order mark
+    bool crlf_ = false; // the text used CR LF line ends
 };
 
 // Case-insensitive ASCII comparison.

@@ -45,7 +45,7 @@ struct TLanguage {
     std::string FileError = "The File is Error!";
 
     // The text of a message key ("ComError" ...); the key itself when it is not a message key.
-    const std::string& Text(std::string_view key) const;
+    std::string Text(std::string_view key) const;
 };
 
 // One message key: its name, its field and its English default.
@@ -59,7 +59,9 @@ std::span<const MessageKey> MessageKeys();
 
 // Path of a language file in the program folder; empty when the name is not a plain file name.
 std::string LanguageFilePath(const TALL& all, std::string_view name);
-// Fills lang from the language file of that name; missing file or keys give the English defaults.
+// Fills lang from the language file of that name; missing file or keys give the English defaults,
+// and so do a file that cannot be read and a name that is not a plain file name. FontSize outside
+// 6..72 or not a whole number gives 10.
 void LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name);
 // Appends the language list of SysInfo.Ini: file names ("Language") and display names (key named
 // after the current LanguageName).

@@ -8,6 +8,7 @@
 namespace kv {
 
 struct TALL;
+struct TLanguage;
 
 // File name of the system settings in the program folder.
 inline constexpr const char* kSysInfoFile = "SysInfo.Ini";
@@ -20,13 +21,15 @@ std::string ResolveProgramFolder();
 std::vector<std::string> SplitList(std::string_view text);
 // Reads SysInfo.Ini of the program folder into PortName, LanguageId and LanguageName.
 void LoadSystemSettings(TALL& all);
-// Writes "Com" and "Language_ID" into SysInfo.Ini; false with a reason when it cannot be written.
+// Writes "Com" and "Language_ID" into SysInfo.Ini, keeping every other line of the file; false with
+// a reason when it cannot be written, or when an existing file cannot be read (it is left untouched
+// rather than replaced by the two keys alone).
 bool SaveSystemSettings(const TALL& all, std::string* error = nullptr);
-// True when a name is a plain file name (no path separators, no "..", not empty): language and
-// similar names from settings files can never lead outside the program folder.
+// True when a name is a plain file name (no path separators, not "." or "..", no NUL, not empty):
+// language and similar names from settings files can never lead outside the program folder.
 bool IsPlainFileName(std::string_view name);
-// The start-up steps that need no window: fields, bands, settings, model table, language, host code.
-// (The host code is left empty here; the radio link derives it.)
-void StartUp(TALL& all);
+// The start-up steps that need no window: program folder, fixed fields, settings, model table and
+// the texts of the chosen language. (The host code is left empty here; the radio link derives it.)
+void StartUp(TALL& all, TLanguage& lang);
 
 } // namespace kv

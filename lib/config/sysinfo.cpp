@@ -1,0 +1,135 @@
+#include "config/sysinfo.h"
+
+#include "codec/numtext.h"
+#include "config/ini.h"
+#include "config/language.h"
+#include "state/models.h"
+#include "state/tall.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kDefaultPort = "Com1";
+constexpr const char* kDefaultLanguageList = "English|Chinese";
+constexpr const char* kFallbackLanguage = "English";
+
+// Blanks and control characters end an unquoted list item.
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string SysInfoPath(const TALL& all) { return all.ProgramFolder + kSysInfoFile; }
+
+} // namespace
+
+std::string ResolveProgramFolder() {
+    std::string folder;
+    if (const char* home = std::getenv("KV5208_HOME"); home && *home) {
+        folder = home;
+    } else {
+        char buf[4096];
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
+        if (n > 0 && static_cast<std::size_t>(n) < sizeof buf) {
+            folder.assign(buf, static_cast<std::size_t>(n));
+            folder.erase(folder.find_last_of('/') + 1);
+        }
+        if (folder.empty()) folder = "./";
+    }
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::vector<std::string> SplitList(std::string_view text) {
+    std::vector<std::string> items;
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && IsBlank(text[i])) ++i;
+    };
+    skipBlanks();
+    while (i < text.size()) {
+        if (text[i] == '"') {
+            // A quoted item runs to the matching quote (or to the end when there is none).
+            auto close = text.find('"', i + 1);
+            if (close == std::string_view::npos) close = text.size();
+            items.emplace_back(text.substr(i + 1, close - i - 1));
+            i = close < text.size() ? close + 1 : close;
+        } else {
+            std::size_t start = i;
+            while (i < text.size() && !IsBlank(text[i]) && text[i] != '|') ++i;
+            items.emplace_back(text.substr(start, i - start));
+        }
+        skipBlanks();
+        if (i < text.size() && text[i] == '|') {
+            ++i;
+            skipBlanks();
+            // A bar at the end still separates: an empty last item follows it.
+            if (i == text.size()) items.emplace_back();
+        }
+    }
+    return items;
+}
+
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) ==
+                                                                  std::string_view::npos;
+}
+
+void LoadSystemSettings(TALL& all) {
+    const IniFile ini = IniFile::Load(SysInfoPath(all));
+    all.PortName = ini.Get(kSysInfoSection, "Com", kDefaultPort);
+
+    auto id = ParseInteger(ini.Get(kSysInfoSection, "Language_ID", "0"));
+    if (id && *id >= std::numeric_limits<std::int32_t>::min() && *id <= std::numeric_limits<std::int32_t>::max()) {
+        all.LanguageId = static_cast<std::int32_t>(*id);
+    } else {
+        all.LanguageId = 0;
+        all.LanguageName = kFallbackLanguage;
+    }
+
+    auto list = SplitList(ini.Get(kSysInfoSection, "Language_SW", kDefaultLanguageList));
+    if (list.size() < 2 || all.LanguageId < 0 || static_cast<std::size_t>(all.LanguageId) >= list.size() ||
+        !IsPlainFileName(list[static_cast<std::size_t>(all.LanguageId)])) {
+        // The language name becomes a file name: one that could point elsewhere is not taken.
+        all.LanguageId = 0;
+        all.LanguageName = kFallbackLanguage;
+    } else {
+        all.LanguageName = list[static_cast<std::size_t>(all.LanguageId)];
+    }
+}
+
+bool SaveSystemSettings(const TALL& all, std::string* error) {
+    const std::string path = SysInfoPath(all);
+    std::string loadError;
+    IniFile ini = IniFile::Load(path, &loadError);
+    if (!loadError.empty()) {
+        if (error) *error = loadError;
+        return false;
+    }
+    ini.Set(kSysInfoSection, "Com", all.PortName);
+    ini.Set(kSysInfoSection, "Language_ID", std::to_string(all.LanguageId));
+    return ini.Save(path, error);
+}
+
+void StartUp(TALL& all, TLanguage& lang) {
+    all.ProgramFolder = ResolveProgramFolder();
+    all.ShowTestOnline = 0;
+    all.CurrentChannel = 1;
+    all.AppIconOnRoot = 1;
+    all.VariantCode = 0;
+    all.SuperPasswordOk = 0;
+    all.AlignmentIncluded = 0;
+    all.FactoryIncluded = 0;
+    // The band list is built-in product data (BandList()); nothing to build here.
+    LoadSystemSettings(all);
+    // Building the table sets the product fields of the state record; the table itself is the
+    // immutable ModelTable().
+    TModelList models;
+    BuildModelTable(all, models);
+    LoadLanguage(all, lang, all.LanguageName);
+}
+
+} // namespace kv
