@@ -8,6 +8,7 @@
 #include "codec/tone.h"
 #include "config/ini.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace kvcli {

@@ -5,6 +5,7 @@
 #include "codec/columns.h"
 #include "codec/freq.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>

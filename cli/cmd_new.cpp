@@ -3,6 +3,8 @@
 
 #include "state/models.h"
 
+#include <algorithm>
+
 namespace kvcli {
 
 int CmdNew(const Args& input) {

@@ -5,6 +5,7 @@
 #include "codec/columns.h"
 
 #include <iomanip>
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 

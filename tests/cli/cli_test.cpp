@@ -1,4 +1,5 @@
 // Runs the built kv5208-cli on temporary files.
+#include "codec/channel.h"
 #include "files/datafile.h"
 #include "support/fixtures.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct CliRun {
     int status;
     std::string out, err;
 };
@@ -37,12 +38,12 @@ protected:
         return q + "'";
     }
 
-    Run Cmd(const std::vector<std::string>& words) {
+    CliRun Cmd(const std::vector<std::string>& words) {
         std::string line = Quote(std::string(KV_BIN_DIR) + "/kv5208-cli");
         for (const auto& w : words) line += " " + Quote(w);
         std::string errPath = Path("stderr.txt");
         line += " 2>" + Quote(errPath);
-        Run r;
+        CliRun r;
         FILE* p = ::popen(line.c_str(), "r");
         char buf[4096];
         std::size_t n;
@@ -83,7 +84,7 @@ TEST_F(Cli, NewWritesAnImageForTheModelAndBand) {
         std::vector<std::string> words = {"new"};
         words.insert(words.end(), c.options.begin(), c.options.end());
         words.insert(words.end(), {"-o", file});
-        Run r = Cmd(words);
+        CliRun r = Cmd(words);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(fs::file_size(file), 576u);
         kv::TALL all = Load(file);
@@ -94,7 +95,7 @@ TEST_F(Cli, NewWritesAnImageForTheModelAndBand) {
 }
 
 TEST_F(Cli, NewRefusesUnknownModelsAndBands) {
-    Run r = Cmd({"new", "--model", "KV-9999", "-o", Path("x.dat")});
+    CliRun r = Cmd({"new", "--model", "KV-9999", "-o", Path("x.dat")});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("Model Type Wrong."), std::string::npos) << r.err;
     r = Cmd({"new", "--model", "KV-5208(VHF)", "--band", "400 - 480MHz", "-o", Path("x.dat")});
@@ -107,7 +108,7 @@ TEST_F(Cli, NewRefusesUnknownModelsAndBands) {
 TEST_F(Cli, SetChannelCreatesWithGridDefaultsAndShowPrintsTheGrid) {
     std::string file = Path("radio.dat");
     ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
-    Run r = Cmd({"set-channel", file, "3", "rx=446.00625"});
+    CliRun r = Cmd({"set-channel", file, "3", "rx=446.00625"});
     ASSERT_EQ(r.status, 0) << r.err;
     kv::TALL all = Load(file);
     EXPECT_EQ(kvtest::Slice(all, 48, 16), kvtest::Hex("31 8D A8 02 31 8D A8 02 FF FF FF FF FF BF FF FF"));
@@ -154,10 +155,12 @@ TEST_F(Cli, SetChannelRules) {
         std::vector<std::string> words = {"set-channel", file};
         words.insert(words.end(), c.words.begin(), c.words.end());
         auto before = fs::last_write_time(file);
-        Run r = Cmd(words);
+        CliRun r = Cmd(words);
         EXPECT_EQ(r.status == 0, c.ok) << c.words[1] << ": " << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.words[1] << ": " << r.err;
-        if (!c.ok) EXPECT_EQ(fs::last_write_time(file), before) << c.words[1];
+        if (!c.ok) {
+            EXPECT_EQ(fs::last_write_time(file), before) << c.words[1];
+        }
     }
     kv::TALL all = Load(file);
     kv::TChannel ch;
@@ -182,7 +185,7 @@ TEST_F(Cli, DumpJsonCarriesChannelsAndSettings) {
     std::string file = Path("radio.dat");
     ASSERT_EQ(Cmd({"new", "--model", "KV-5208(VHF)", "-o", file}).status, 0);
     ASSERT_EQ(Cmd({"set-channel", file, "2", "rx=146.52", "rxtone=D754I"}).status, 0);
-    Run r = Cmd({"dump", "--json", file});
+    CliRun r = Cmd({"dump", "--json", file});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* part : {"\"model\": \"KV-5208(VHF)\"", "\"rx\": \"146.52000\"", "\"rxTone\": \"D754I\"",
                              "\"inUse\": false", "\"control\": \"cxSqlLv\"", "\"settingBytes\": \""})
@@ -202,7 +205,7 @@ TEST_F(Cli, BrokenFilesGiveTheProgramsMessages) {
     };
     for (const auto& [file, message] : cases) {
         for (auto words : {std::vector<std::string>{"show", file}, std::vector<std::string>{"set-channel", file, "1", "rx=440"}}) {
-            Run r = Cmd(words);
+            CliRun r = Cmd(words);
             EXPECT_NE(r.status, 0) << file;
             EXPECT_NE(r.err.find(message), std::string::npos) << file << ": " << r.err;
         }
@@ -212,7 +215,7 @@ TEST_F(Cli, BrokenFilesGiveTheProgramsMessages) {
 
 TEST_F(Cli, UnknownCommandsAndUsage) {
     EXPECT_EQ(Cmd({"frobnicate"}).status, 2);
-    Run r = Cmd({"--help"});
+    CliRun r = Cmd({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("set-channel"), std::string::npos);
     EXPECT_NE(Cmd({"show"}).status, 0);
