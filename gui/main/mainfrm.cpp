@@ -500,7 +500,8 @@ TfChildWindow* TfMainFrm::childWindow(ChildKind kind) const {
 void TfMainFrm::ShowChildWindow(ChildKind kind) {
     QMdiSubWindow* sub = liveSubWindow(kind);
     if (!sub) {
-        std::unique_ptr<TfChildWindow> child = CreateChildWindow(kind, state_, *this);
+        std::unique_ptr<TfChildWindow> child =
+            childFactory_ ? childFactory_(kind) : CreateChildWindow(kind, state_, *this);
         if (!child) return;
         sub = mdi_->addSubWindow(child.release());
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -517,7 +518,7 @@ void TfMainFrm::CloseChildren() {
         if (!sub->close()) continue;
         // Out of the area at once, so that a new window of the same kind can open before the old
         // one is deleted.
-        mdi_->removeSubWindow(sub);
+        if (mdi_->subWindowList().contains(sub)) mdi_->removeSubWindow(sub);
         for (auto& entry : children_)
             if (entry == sub) entry = nullptr;
     }
