@@ -80,6 +80,7 @@ private:
     void CreateStatusBar();
     void FormShow();
     void FillPorts();
+    void FitTree();
 
     void cxTreeClick(QTreeWidgetItem* item);
     void cxTreeDblClick(QTreeWidgetItem* item);
