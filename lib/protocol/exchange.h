@@ -80,11 +80,16 @@ protected:
     virtual int ProgressMaxFor(int channels) const = 0;
     // The data stage's first step (entered with an acknowledge sent, BlockIndex -1).
     void EnterDataStage();
+    // After a right answer byte: the password step when a universal password is set, else the data
+    // stage.
+    virtual void AfterIdentAccepted();
 
     Bytes Reply(int from, int count) const;
 
     TALL& all_;
     ExchangeHooks hooks_;
+    bool closeOnEnd_ = true;    // the presenting window closes after a refusal or a time-out
+    bool showsProgress_ = true; // the presenting window has a progress bar
     bool helloForRead_;
     int helloGapMs_;
 
