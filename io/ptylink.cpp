@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -93,26 +94,30 @@ void PtyLink::serve() {
         const Clock::time_point now = Clock::now();
         deliverDue(now);
 
-        timespec timeout{};
-        timespec* wait = nullptr;
         Clock::time_point next = Clock::time_point::max();
         if (!toRadio_.empty()) next = std::min(next, toRadio_.front().due);
         if (!toHost_.empty()) next = std::min(next, toHost_.front().due);
-        if (next != Clock::time_point::max()) {
-            const auto ns = std::max<long long>(
-                0, std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count());
-            timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000LL);
-            timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000LL);
-            wait = &timeout;
-        }
+        // Idle: look again now and then to lift a lock left by a client that died (below).
+        if (next == Clock::time_point::max()) next = now + std::chrono::seconds(1);
+        const auto ns = std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count());
+        timespec timeout{static_cast<time_t>(ns / 1'000'000'000LL), static_cast<long>(ns % 1'000'000'000LL)};
         pollfd fds[2] = {{master_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        const int r = ::ppoll(fds, 2, wait, nullptr);
+        const int r = ::ppoll(fds, 2, &timeout, nullptr);
         if (r < 0) {
             if (errno == EINTR) continue;
             throw SystemError("waiting for the line failed");
         }
         if (fds[1].revents != 0) return;
-        if (fds[0].revents & POLLIN) receive(Clock::now());
+        if (fds[0].revents & POLLIN) {
+            lastActivity_ = Clock::now();
+            receive(lastActivity_);
+        } else if (toRadio_.empty() && toHost_.empty() && Clock::now() - lastActivity_ > std::chrono::seconds(1)) {
+            // A serial port is opened for exclusive use; a client killed before it could close the
+            // port leaves that lock behind, and the line stays open through our own descriptor, so
+            // nobody else could open it again. An idle line is therefore released.
+            ::ioctl(slave_, TIOCNXCL);
+        }
     }
 }
 
@@ -125,7 +130,7 @@ void PtyLink::receive(Clock::time_point now) {
         c.bytes.assign(buf, buf + n);
         // The bytes reach the radio one after another at the line's speed.
         inFree_ = std::max(inFree_, now) + lineTime(c.bytes.size());
-        c.due = lineRate_ > 0 ? inFree_ : now;
+        c.due = inFree_;
         toRadio_.push_back(std::move(c));
     }
 }
@@ -137,12 +142,14 @@ void PtyLink::deliverDue(Clock::time_point now) {
         if (!toRadio_.empty() && toRadio_.front().due <= now) {
             Chunk c = std::move(toRadio_.front());
             toRadio_.pop_front();
-            Bytes answer = responder_(c.bytes);
-            if (!answer.empty()) {
-                // The answer starts once the request is in; it arrives when its last byte is through.
-                const Clock::time_point start = std::max(outFree_, c.due);
-                outFree_ = start + lineTime(answer.size());
-                toHost_.push_back({lineRate_ > 0 ? outFree_ : now, std::move(answer)});
+            for (Answer& answer : responder_(c.bytes)) {
+                if (answer.bytes.empty()) continue;
+                // An answer starts once the request is in (and the radio's own delay has passed) and
+                // arrives when its last byte is through.
+                const Clock::time_point ready = c.due + std::chrono::milliseconds(answer.delayMs);
+                const Clock::time_point start = std::max(outFree_, ready);
+                outFree_ = start + lineTime(answer.bytes.size());
+                toHost_.push_back({outFree_, std::move(answer.bytes)});
             }
             progressed = true;
         }

@@ -17,9 +17,14 @@ namespace kv::io {
 class PtyLink {
 public:
     using Bytes = std::vector<std::uint8_t>;
-    // The radio: receives what the PC sent (in the pieces the line delivers) and returns its answer
-    // (empty: none).
-    using Responder = std::function<Bytes(std::span<const std::uint8_t> received)>;
+    // One answer of the radio, leaving it `delayMs` after the request is in.
+    struct Answer {
+        Bytes bytes;
+        int delayMs = 0;
+    };
+    // The radio: receives what the PC sent (in the pieces the line delivers) and returns its answers
+    // in order (none: silence).
+    using Responder = std::function<std::vector<Answer>(std::span<const std::uint8_t> received)>;
 
     // Creates the pseudo-terminal and the symbolic link `linkPath` to its device (an existing link
     // there is replaced; any other existing file is kept and the creation fails). `lineRate` 0
@@ -60,6 +65,7 @@ private:
     std::deque<Chunk> toHost_;
     Clock::time_point inFree_{};  // the line from the PC is busy until then
     Clock::time_point outFree_{}; // the line to the PC is busy until then
+    Clock::time_point lastActivity_{};
 };
 
 } // namespace kv::io

@@ -37,7 +37,7 @@ public:
         : link_(std::make_unique<PtyLink>(path, 0, [this](std::span<const std::uint8_t> in) {
               std::lock_guard lock(mutex_);
               received_ += S(in);
-              return answer_(S(in));
+              return std::vector<PtyLink::Answer>{{answer_(S(in)), 0}};
           })),
           answer_(std::move(answer)) {
         thread_ = std::thread([this] { link_->serve(); });
