@@ -68,7 +68,8 @@ QWidget* ChsInfoDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         box->setCompleter(nullptr);
         box->addItems(model_.ToneItems());
         box->lineEdit()->setMaxLength(kToneMaxLength);
-        box->lineEdit()->installEventFilter(new GridKeyFilter(id, box));
+        // The list keeps the focus and hands typed keys to its text field: the filter sits on the list.
+        box->installEventFilter(new GridKeyFilter(id, box));
         connect(box->lineEdit(), &QLineEdit::textEdited, box, [box] { box->setProperty(kEdited, true); });
     } else if (id == kFieldCall1 || id == kFieldCall2) {
         box->addItems(model_.CallItems());
