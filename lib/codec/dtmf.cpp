@@ -1,5 +1,6 @@
 #include "codec/dtmf.h"
 
+#include "codec/channel.h"
 #include "state/image.h"
 #include "state/tall.h"
 
@@ -48,6 +49,15 @@ void WriteDigits(TALL& all, int base, int count, std::string_view text) {
             byte = static_cast<std::uint8_t>((byte & 0xF0) | code);
     }
     all.Modified = 1;
+}
+
+std::vector<int> AutodialInUse(const TALL& all) {
+    std::vector<int> memories;
+    for (int m = 1; m <= 16; ++m) {
+        std::uint8_t length = all.Image[kSettingsOffset + AutodialLengthByte(m)];
+        if (length >= 1 && length <= 16) memories.push_back(m);
+    }
+    return memories;
 }
 
 } // namespace kv

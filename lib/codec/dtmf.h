@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -27,5 +28,8 @@ std::string ReadDigits(const TALL& all, int base, int count, int max);
 // Stores text, padded with "*" and cut to count characters, from setting byte base on, two digits
 // per byte, the first of each pair in the high nibble; sets Modified.
 void WriteDigits(TALL& all, int base, int count, std::string_view text);
+
+// Numbers (1..16) of the autodial memories in use: those whose length byte is 1..16.
+std::vector<int> AutodialInUse(const TALL& all);
 
 } // namespace kv
