@@ -171,10 +171,12 @@ void TfFieldEditor::LoadFields() {
 
 void TfFieldEditor::StoreFields() {
     for (const auto& b : fields_) {
-        if (b.check)
-            StoreFieldItem(state_.all, *b.field, b.check->isChecked() ? 1 : 0);
-        else
-            StoreFieldItem(state_.all, *b.field, b.list->currentIndex());
+        const int shown = b.check ? (b.check->isChecked() ? 1 : 0) : b.list->currentIndex();
+        // A field that already holds what its control shows is left as it is: this keeps the
+        // bits of a value the control cannot show apart (voice prompts off with the Chinese bit
+        // set still show "Off").
+        if (FieldItemIndex(state_.all, *b.field) == shown) continue;
+        StoreFieldItem(state_.all, *b.field, shown);
     }
 }
 

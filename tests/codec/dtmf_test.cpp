@@ -1,3 +1,4 @@
+#include "codec/channel.h"
 #include "codec/dtmf.h"
 #include "state/tall.h"
 #include "support/fixtures.h"
@@ -108,6 +109,18 @@ TEST(DtmfDigits, ReadDigitsNeverLeavesTheSettingsArea) {
     kv::TALL all;
     all.Image.fill(0x11);
     EXPECT_EQ(kv::ReadDigits(all, 255, 16, 15), "11");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DtmfDigits, AutodialMemoriesInUseHaveLengthOneToSixteen) {
+    kv::TALL all;
+    all.Image.fill(0xFF);
+    const std::pair<int, std::uint8_t> lengths[] = {{1, 0}, {2, 1}, {5, 16}, {7, 17}, {16, 3}};
+    for (auto [m, len] : lengths) all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(m)] = len;
+    EXPECT_EQ(kv::AutodialInUse(all), (std::vector<int>{2, 5, 16}));
 }
 
 } // namespace
