@@ -3,6 +3,7 @@
 #include "codec/numtext.h"
 #include "config/ini.h"
 #include "config/language.h"
+#include "protocol/handshake.h"
 #include "state/models.h"
 #include "state/tall.h"
 
@@ -130,6 +131,9 @@ void StartUp(TALL& all, TLanguage& lang) {
     TModelList models;
     BuildModelTable(all, models);
     LoadLanguage(all, lang, all.LanguageName);
+    // The identification exchange presents this machine by a code derived from the model tag, the
+    // first disk's serial number and the processor signature.
+    all.HostCode = protocol::HostCodeOf(protocol::BuildHostIdentifier(all.HostTag));
 }
 
 } // namespace kv
