@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -46,6 +47,10 @@ struct FactoryFields {
     std::string factoryTime;  // "yyyy-MM-dd HH:mm:ss", or empty
     std::string message;      // up to 64 characters
 };
+
+// True when the typed text is the factory window's super password: the universal password when one
+// is configured, else the SuperPassword setting. An empty expected password matches nothing.
+bool SuperPasswordMatches(const TALL& all, std::string_view typed);
 
 // The 16 bytes of record r in the window's copy.
 std::span<std::uint8_t, kFactoryRecordSize> Record(FactoryRecords& records, int r);

@@ -207,3 +207,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+namespace {
+
+TEST(SuperPassword, ComesFromTheSettingOrTheUniversalPassword) {
+    kv::TALL all = kvtest::MakeAll();
+    EXPECT_FALSE(kv::SuperPasswordMatches(all, "")); // nothing configured: nothing matches
+    all.SuperPassword = "1234";
+    EXPECT_TRUE(kv::SuperPasswordMatches(all, "1234"));
+    EXPECT_FALSE(kv::SuperPasswordMatches(all, "12345"));
+    all.UniversalPassword = "777";
+    EXPECT_TRUE(kv::SuperPasswordMatches(all, "777"));
+    EXPECT_FALSE(kv::SuperPasswordMatches(all, "1234"));
+}
+
+} // namespace
