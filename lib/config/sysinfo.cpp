@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kDefaultPort = "Com1";
 constexpr const char* kDefaultLanguageList = "English|Chinese";
 constexpr const char* kFallbackLanguage = "English";
+// The factory window's super password when SysInfo.Ini names none.
+constexpr const char* kDefaultSuperPassword = "39463946";
 
 // Blanks and control characters end an unquoted list item.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -82,6 +84,8 @@ bool IsPlainFileName(std::string_view name) {
 void LoadSystemSettings(TALL& all) {
     const IniFile ini = IniFile::Load(SysInfoPath(all));
     all.PortName = ini.Get(kSysInfoSection, "Com", kDefaultPort);
+    all.SuperPassword = ini.Get(kSysInfoSection, "SuperPassword", kDefaultSuperPassword);
+    if (all.SuperPassword.empty()) all.SuperPassword = kDefaultSuperPassword;
 
     auto id = ParseInteger(ini.Get(kSysInfoSection, "Language_ID", "0"));
     if (id && *id >= std::numeric_limits<std::int32_t>::min() && *id <= std::numeric_limits<std::int32_t>::max()) {
