@@ -1,10 +1,13 @@
 #include "common/icons.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 namespace kv::gui {
 
@@ -23,10 +26,46 @@ QPixmap Draw(int size, const Painter& paint) {
     return pixmap;
 }
 
-QIcon MakeIcon(const Painter& paint) {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48}) icon.addPixmap(Draw(size, paint));
-    return icon;
+// An icon drawn when a size of it is first needed (hidden tool buttons never draw theirs); the
+// selected look may have a drawing of its own, the disabled look is the normal one faded.
+class DrawnIcon : public QIconEngine {
+public:
+    DrawnIcon(Painter normal, Painter selected) : normal_(std::move(normal)), selected_(std::move(selected)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        const bool selected = mode == QIcon::Selected && selected_;
+        const bool disabled = mode == QIcon::Disabled;
+        const QString key = QString("%1-%2-%3").arg(side).arg(selected).arg(disabled);
+        auto it = cache_.find(key);
+        if (it != cache_.end()) return it->second;
+        QPixmap pixmap = Draw(side, selected ? selected_ : normal_);
+        if (disabled) {
+            QPixmap faded(pixmap.size());
+            faded.fill(Qt::transparent);
+            QPainter p(&faded);
+            p.setOpacity(0.35);
+            p.drawPixmap(0, 0, pixmap);
+            pixmap = faded;
+        }
+        cache_.emplace(key, pixmap);
+        return pixmap;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+    QIconEngine* clone() const override { return new DrawnIcon(normal_, selected_); }
+
+private:
+    Painter normal_, selected_;
+    std::map<QString, QPixmap> cache_;
+};
+
+QIcon MakeIcon(const Painter& paint, const Painter& selected = nullptr) {
+    return QIcon(new DrawnIcon(paint, selected));
 }
 
 const QColor kOutline(60, 64, 72);
@@ -86,26 +125,19 @@ void Tray(QPainter& p) {
 } // namespace
 
 QIcon AppIcon() {
-    static const QIcon icon = [] {
-        QIcon i;
-        for (int size : {16, 24, 32, 48, 64}) {
-            i.addPixmap(Draw(size, [](QPainter& p) {
-                QLinearGradient g(0, 0, 0, 24);
-                g.setColorAt(0, QColor(70, 130, 200));
-                g.setColorAt(1, QColor(30, 80, 150));
-                p.setPen(Qt::NoPen);
-                p.setBrush(g);
-                p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 5, 5);
-                Radio(p, 1.5, 1, 0.9);
-                p.setPen(QPen(QColor(255, 255, 255, 200), 1.2));
-                p.setBrush(Qt::NoBrush);
-                p.drawArc(QRectF(14, 2, 8, 8), 30 * 16, -120 * 16);
-                p.drawArc(QRectF(12, 0, 12, 12), 30 * 16, -120 * 16);
-            }));
-        }
-        return i;
-    }();
-    return icon;
+    return MakeIcon([](QPainter& p) {
+        QLinearGradient g(0, 0, 0, 24);
+        g.setColorAt(0, QColor(70, 130, 200));
+        g.setColorAt(1, QColor(30, 80, 150));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 5, 5);
+        Radio(p, 1.5, 1, 0.9);
+        p.setPen(QPen(QColor(255, 255, 255, 200), 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(14, 2, 8, 8), 30 * 16, -120 * 16);
+        p.drawArc(QRectF(12, 0, 12, 12), 30 * 16, -120 * 16);
+    });
 }
 
 QIcon ToolIcon(ToolImage image) {
@@ -179,27 +211,30 @@ QIcon ToolIcon(ToolImage image) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(40, 120, 210));
             p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
-            p.setPen(Qt::white);
-            QFont f = p.font();
-            f.setPixelSize(15);
-            f.setBold(true);
-            p.setFont(f);
-            p.drawText(QRectF(2.5, 2.5, 19, 19), Qt::AlignCenter, "?");
+            p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(8.5, 6, 7, 7), 160 * 16, -250 * 16);
+            p.drawLine(QPointF(12, 13), QPointF(12, 14.5));
+            p.drawPoint(QPointF(12, 18));
         });
     }
     return {};
 }
 
-QIcon NodeIcon(bool selected) {
-    return MakeIcon([selected](QPainter& p) {
+namespace {
+Painter NodePainter(bool selected) {
+    return [selected](QPainter& p) {
         p.setPen(QPen(selected ? QColor(170, 90, 10) : QColor(50, 90, 140), 1.2));
         p.setBrush(selected ? QColor(250, 180, 60) : QColor(120, 170, 225));
         p.drawRoundedRect(QRectF(4.5, 5.5, 15, 13), 2.5, 2.5);
         p.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(8, 10), QPointF(16, 10));
         p.drawLine(QPointF(8, 14), QPointF(14, 14));
-    });
+    };
 }
+} // namespace
+
+QIcon NodeIcon() { return MakeIcon(NodePainter(false), NodePainter(true)); }
 
 QPixmap BackgroundTile() {
     constexpr int kTile = 160;

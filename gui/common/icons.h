@@ -11,8 +11,8 @@ enum class ToolImage { New, Open, Save, ChannelEdit, Print, Port, Read, Write, H
 
 QIcon AppIcon();
 QIcon ToolIcon(ToolImage image);
-// Tree node images: a closed node (10) and the selected node (11).
-QIcon NodeIcon(bool selected);
+// Tree node image: a node (image 10), drawn differently when selected (image 11).
+QIcon NodeIcon();
 QPixmap BackgroundTile();
 
 } // namespace kv::gui

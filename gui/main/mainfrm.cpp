@@ -168,16 +168,6 @@ ChildKind KindOf(int tag, bool& known) {
     }
 }
 
-QIcon TreeNodeIcon() {
-    static const QIcon icon = [] {
-        QIcon i = NodeIcon(false);
-        const QIcon selected = NodeIcon(true);
-        for (int size : {16, 24, 32}) i.addPixmap(selected.pixmap(size, size), QIcon::Selected);
-        return i;
-    }();
-    return icon;
-}
-
 // The sales area of the image without its unused bytes.
 QString SalesAreaText(const TALL& all) {
     QString text;
@@ -404,7 +394,14 @@ void TfMainFrm::FormShow() {
     if (const TModelType* first = ModelTable().ModelAt(0))
         ApplyModel(all, first->Ident, BandList().CodeOf(first->DefaultBand), false);
     NewImage(all, false);
-    FillPorts();
+    // Listing the serial ports takes a few milliseconds; it runs just after the window is up.
+    all.PortName = S(NormalisePortName(Q(all.PortName)));
+    QTimer::singleShot(0, this, [this] {
+        Guarded([this] {
+            FillPorts();
+            UpdateStatus();
+        });
+    });
     std::tie(all.BandLowerMHz, all.BandUpperMHz) = ParseBandText(all.BandText);
     fileName_.clear();
     ApplyLanguage(state_, this, false);
@@ -454,18 +451,19 @@ QAction* TfMainFrm::action(const QString& name) const {
 void TfMainFrm::BuildTree() {
     root_->setText(0, Q(state_.all.TitlePrefix + state_.all.ProductName));
     qDeleteAll(root_->takeChildren());
+    const QIcon nodeIcon = NodeIcon();
     for (const char* name : kTreeEntries) {
         QAction* a = action(name);
         if (!a || !a->isVisible()) continue;
         auto* node = new QTreeWidgetItem(root_, {a->toolTip()});
-        node->setIcon(0, TreeNodeIcon());
+        node->setIcon(0, nodeIcon);
         node->setData(0, kTagRole, a->data().toInt());
     }
     if (state_.all.ChannelCount <= 16 && root_->childCount() >= 2) {
         QTreeWidgetItem* channels = root_->child(1);
         for (int k = 1; k <= state_.all.ChannelCount; ++k) {
             auto* node = new QTreeWidgetItem(channels, {lNoShow_->text() + " " + QString::number(k)});
-            node->setIcon(0, TreeNodeIcon());
+            node->setIcon(0, nodeIcon);
             node->setData(0, kTagRole, kChannelNodeCommand);
         }
     }
