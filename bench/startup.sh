@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up benchmark: time and peak memory of kv5208 from start to its first shown main window,
 # against a plain Qt program of the same shape (bench/startup_minimal.cpp). Runs alternate between
-# the two programs; prints the medians and the ratios.
+# the two programs; prints the medians, the fastest runs (least disturbed by other load) and the
+# ratios. The peak memory is the median of the maximum resident set sizes.
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]      (default build/release, 15 runs each)
 #
@@ -34,6 +35,7 @@ measure() {
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+minimum() { sort -n | head -1; }
 
 # Warm the file cache for both.
 measure "$build/bin/kv5208" >/dev/null
@@ -48,11 +50,13 @@ done
 kt=$(printf '%s\n' "${kv_t[@]}" | median)
 rt=$(printf '%s\n' "${ref_t[@]}" | median)
 km=$(printf '%s\n' "${kv_m[@]}" | median)
+kmin=$(printf '%s\n' "${kv_t[@]}" | minimum)
+rmin=$(printf '%s\n' "${ref_t[@]}" | minimum)
 rm_=$(printf '%s\n' "${ref_m[@]}" | median)
-awk -v kt="$kt" -v rt="$rt" -v km="$km" -v rm="$rm_" -v n="$runs" -v p="$QT_QPA_PLATFORM" 'BEGIN {
+awk -v kt="$kt" -v rt="$rt" -v kmin="$kmin" -v rmin="$rmin" -v km="$km" -v rm="$rm_" -v n="$runs" -v p="$QT_QPA_PLATFORM" 'BEGIN {
     printf "start-up to first shown main window (%d runs each, platform %s)\n", n, p
-    printf "%-18s %12s %16s\n", "program", "median ms", "peak RSS MiB"
-    printf "%-18s %12.1f %16.1f\n", "kv5208", kt / 1000, km / 1024
-    printf "%-18s %12.1f %16.1f\n", "startup_minimal", rt / 1000, rm / 1024
-    printf "%-18s %12.2fx %15.2fx\n", "ratio", kt / rt, km / rm
+    printf "%-18s %12s %12s %16s\n", "program", "median ms", "fastest ms", "peak RSS MiB"
+    printf "%-18s %12.1f %12.1f %16.1f\n", "kv5208", kt / 1000, kmin / 1000, km / 1024
+    printf "%-18s %12.1f %12.1f %16.1f\n", "startup_minimal", rt / 1000, rmin / 1000, rm / 1024
+    printf "%-18s %11.2fx %11.2fx %15.2fx\n", "ratio", kt / rt, kmin / rmin, km / rm
 }'
