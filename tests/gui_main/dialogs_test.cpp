@@ -3,6 +3,11 @@
 #include "common/messagebox.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/model.h"
+#include "dialogs/setport.h"
+#include "dialogs/setlanguage.h"
+
+#include <QGroupBox>
+#include <QListWidget>
 
 #include <QComboBox>
 #include <QLabel>
@@ -89,6 +94,37 @@ TEST_F(Dialogs, AboutBoxTakesItsLinesFromTheLanguageFileAndEndsBelowTheLastOne) 
     about.show();
     QTest::mouseClick(l7, Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(Dialogs, PortDialogIsTranslatedOnlyForOtherLanguages) {
+    CopyLanguage("Chinese.Ini");
+    WriteFile("SysInfo.Ini", "[SysInfo]\nLanguage_ID=1\n");
+    kv::StartUp(state->all, state->lang);
+    ASSERT_EQ(state->all.LanguageName, "Chinese");
+    TfSetPort chinese(*state);
+    EXPECT_EQ(chinese.windowTitle(), "通信端口");
+    EXPECT_EQ(chinese.findChild<QGroupBox*>("cxPort")->title(), "通信端口");
+    EXPECT_EQ(chinese.findChild<QLabel*>("lbName")->text(), "端口：");
+
+    state->all.LanguageId = 0;
+    TfSetPort first(*state);
+    EXPECT_EQ(first.windowTitle(), "Communication Port");
+    EXPECT_EQ(first.findChild<QLabel*>("lbName")->text(), "Port:");
+}
+
+TEST_F(Dialogs, LanguageDialogPairsDisplayNamesWithFileNames) {
+    WriteFile("SysInfo.Ini", "[SysInfo]\nLanguage=English|Chinese|Deutsch\nEnglish=English|Chinese\n");
+    kv::StartUp(state->all, state->lang);
+    TfSetLanguage dialog(*state);
+    auto* names = dialog.findChild<QComboBox*>("cbLanguage");
+    ASSERT_EQ(names->count(), 2);
+    EXPECT_EQ(names->currentIndex(), 0);
+    EXPECT_EQ(dialog.findChild<QListWidget*>("Language")->count(), 3);
+    names->setCurrentIndex(1);
+    dialog.btnOkClick();
+    EXPECT_TRUE(dialog.changed());
+    EXPECT_EQ(state->all.LanguageName, "Chinese");
+    EXPECT_EQ(state->all.LanguageId, 1);
 }
 
 } // namespace
