@@ -65,7 +65,7 @@ struct EntryDef {
     const char* name;
     int tag;
     const char* caption;
-    const char* shortcut;
+    int ctrlKey; // short cut Ctrl + this key, 0 for none
     const char* hint;
     bool hidden;
     Separator after;
@@ -79,42 +79,42 @@ constexpr MenuDef kMenus[] = {
 constexpr int kDebugMenu = 4;
 
 constexpr EntryDef kEntries[] = {
-    {0, "nNew_File", kNew, "&New", "Ctrl+N", "", false, Separator::None},
-    {0, "nOpen_File", kOpen, "&Open", "Ctrl+O", "", false, Separator::None},
-    {0, "nSave_File", kSave, "&Save", "Ctrl+S", "", false, Separator::None},
-    {0, "nSave_File2", kSaveAs, "Save &As", "Ctrl+A", "", false, Separator::Hidden},
-    {0, "nPrint_YsTo", kPrint, "&Print", "Ctrl+P", "", true, Separator::None},
-    {0, "nPrint_Show", kPrintPreview, "Print Pre&view", "Ctrl+V", "", true, Separator::Shown},
-    {0, "nExit_Sys", kExit, "&Exit", "Ctrl+X", "", false, Separator::None},
-    {1, "nChsV_Info", kChsInfo, "C&hannel Information", "", "Channel Information", false, Separator::None},
-    {1, "nChsV_Edit", kChsEdit, "&Channel Edit", "", "Channel Edit", true, Separator::Shown},
-    {1, "nKeyS_Funs", kKeyFun, "&Key Function", "", "Key Function", false, Separator::None},
-    {1, "nVoxS_Funs", kVoxFun, "&Vox Function", "", "Vox Function", false, Separator::None},
-    {1, "nOptS_Funs", kOptFun, "&Optional Function", "", "Optional Function", false, Separator::None},
-    {1, "nScan_Funs", kScanFun, "&Scan Information", "", "Scan Information", false, Separator::None},
-    {1, "nDtmf_Funs", kDtmf, "&DTMF Information", "", "DTMF", true, Separator::None},
-    {1, "nMode_Info", kInfoMsg, "Radio &Information", "", "Radio Information", false, Separator::Hidden},
-    {1, "nPass_Word", kPassWord, "&Pass Word", "", "", true, Separator::None},
-    {1, "nEmbs_Mesg", kEmbeddedMessage, "Embedded &Message", "", "", true, Separator::None},
-    {2, "nRead_Data", kReadRadio, "&Read From Radio", "Ctrl+R", "", false, Separator::None},
-    {2, "nWrite_Data", kWriteRadio, "&Write To Radio", "Ctrl+W", "", false, Separator::Shown},
-    {2, "nTest_Line", kTestOnline, "&Test Online", "", "", true, Separator::None},
-    {2, "nPwds_UpSv", kAlterPwd, "&Modify password", "", "", true, Separator::None},
-    {3, "nMode_Sels", kModel, "&Model Information", "", "", false, Separator::Shown},
-    {3, "nPort_Sels", kPort, "&Communication Port", "", "", false, Separator::None},
-    {3, "nLang_Sels", kLanguage, "Language File Setup", "", "", false, Separator::None},
-    {4, "nDebugSetting", kDebugSetting, "Debug Setting", "", "", true, Separator::None},
-    {4, "nFactorySetting", kFactorySetting, "Factory Setting", "", "", false, Separator::None},
-    {5, "nTree_Show", kTreeView, "Tree &View", "", "", false, Separator::Shown},
-    {5, "nCool", kToolBar, "&Toolbar", "", "", false, Separator::None},
-    {5, "nBar", kStatusBar, "&Status bar", "", "", false, Separator::None},
-    {6, "nCase_Show", kCascade, "&Cascade", "", "", false, Separator::None},
-    {6, "nHors_Show", kTileHorizontal, "Tile Windows &Horizontally", "", "", false, Separator::None},
-    {6, "nVert_Show", kTileVertical, "Tile Windows &Vertically", "", "", false, Separator::None},
-    {6, "nIcos_Show", kArrangeIcons, "&Arrange Icons", "", "", false, Separator::Shown},
-    {6, "nClose_All", kCloseAll, "Close All &Windows", "", "", false, Separator::None},
-    {7, "nHelp_Topics", kHelpTopics, "&Help Topics", "", "", true, Separator::Hidden},
-    {7, "nAbout_Show", kAbout, "About...", "", "", false, Separator::None},
+    {0, "nNew_File", kNew, "&New", Qt::Key_N, "", false, Separator::None},
+    {0, "nOpen_File", kOpen, "&Open", Qt::Key_O, "", false, Separator::None},
+    {0, "nSave_File", kSave, "&Save", Qt::Key_S, "", false, Separator::None},
+    {0, "nSave_File2", kSaveAs, "Save &As", Qt::Key_A, "", false, Separator::Hidden},
+    {0, "nPrint_YsTo", kPrint, "&Print", Qt::Key_P, "", true, Separator::None},
+    {0, "nPrint_Show", kPrintPreview, "Print Pre&view", Qt::Key_V, "", true, Separator::Shown},
+    {0, "nExit_Sys", kExit, "&Exit", Qt::Key_X, "", false, Separator::None},
+    {1, "nChsV_Info", kChsInfo, "C&hannel Information", 0, "Channel Information", false, Separator::None},
+    {1, "nChsV_Edit", kChsEdit, "&Channel Edit", 0, "Channel Edit", true, Separator::Shown},
+    {1, "nKeyS_Funs", kKeyFun, "&Key Function", 0, "Key Function", false, Separator::None},
+    {1, "nVoxS_Funs", kVoxFun, "&Vox Function", 0, "Vox Function", false, Separator::None},
+    {1, "nOptS_Funs", kOptFun, "&Optional Function", 0, "Optional Function", false, Separator::None},
+    {1, "nScan_Funs", kScanFun, "&Scan Information", 0, "Scan Information", false, Separator::None},
+    {1, "nDtmf_Funs", kDtmf, "&DTMF Information", 0, "DTMF", true, Separator::None},
+    {1, "nMode_Info", kInfoMsg, "Radio &Information", 0, "Radio Information", false, Separator::Hidden},
+    {1, "nPass_Word", kPassWord, "&Pass Word", 0, "", true, Separator::None},
+    {1, "nEmbs_Mesg", kEmbeddedMessage, "Embedded &Message", 0, "", true, Separator::None},
+    {2, "nRead_Data", kReadRadio, "&Read From Radio", Qt::Key_R, "", false, Separator::None},
+    {2, "nWrite_Data", kWriteRadio, "&Write To Radio", Qt::Key_W, "", false, Separator::Shown},
+    {2, "nTest_Line", kTestOnline, "&Test Online", 0, "", true, Separator::None},
+    {2, "nPwds_UpSv", kAlterPwd, "&Modify password", 0, "", true, Separator::None},
+    {3, "nMode_Sels", kModel, "&Model Information", 0, "", false, Separator::Shown},
+    {3, "nPort_Sels", kPort, "&Communication Port", 0, "", false, Separator::None},
+    {3, "nLang_Sels", kLanguage, "Language File Setup", 0, "", false, Separator::None},
+    {4, "nDebugSetting", kDebugSetting, "Debug Setting", 0, "", true, Separator::None},
+    {4, "nFactorySetting", kFactorySetting, "Factory Setting", 0, "", false, Separator::None},
+    {5, "nTree_Show", kTreeView, "Tree &View", 0, "", false, Separator::Shown},
+    {5, "nCool", kToolBar, "&Toolbar", 0, "", false, Separator::None},
+    {5, "nBar", kStatusBar, "&Status bar", 0, "", false, Separator::None},
+    {6, "nCase_Show", kCascade, "&Cascade", 0, "", false, Separator::None},
+    {6, "nHors_Show", kTileHorizontal, "Tile Windows &Horizontally", 0, "", false, Separator::None},
+    {6, "nVert_Show", kTileVertical, "Tile Windows &Vertically", 0, "", false, Separator::None},
+    {6, "nIcos_Show", kArrangeIcons, "&Arrange Icons", 0, "", false, Separator::Shown},
+    {6, "nClose_All", kCloseAll, "Close All &Windows", 0, "", false, Separator::None},
+    {7, "nHelp_Topics", kHelpTopics, "&Help Topics", 0, "", true, Separator::Hidden},
+    {7, "nAbout_Show", kAbout, "About...", 0, "", false, Separator::None},
 };
 
 struct ToolDef {
@@ -255,7 +255,7 @@ void TfMainFrm::CreateMenus() {
         QAction* a = menu->addAction(e.caption);
         a->setObjectName(e.name);
         a->setData(e.tag);
-        if (*e.shortcut) a->setShortcut(QKeySequence(e.shortcut));
+        if (e.ctrlKey) a->setShortcut(QKeySequence(QKeyCombination(Qt::CTRL, static_cast<Qt::Key>(e.ctrlKey))));
         if (*e.hint) {
             a->setToolTip(e.hint);
             a->setStatusTip(e.hint);
