@@ -305,7 +305,6 @@ void TranslateOne(const SectionTexts& texts, QObject* object) {
         action->setText(texts.Get(caption, action->text()));
         const QString tip = texts.Get(hint, action->toolTip());
         action->setToolTip(tip);
-        action->setStatusTip(tip);
         return;
     }
     if (auto* menu = qobject_cast<QMenu*>(object)) {

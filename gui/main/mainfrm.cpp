@@ -256,10 +256,7 @@ void TfMainFrm::CreateMenus() {
         a->setObjectName(e.name);
         a->setData(e.tag);
         if (e.ctrlKey) a->setShortcut(QKeySequence(QKeyCombination(Qt::CTRL, static_cast<Qt::Key>(e.ctrlKey))));
-        if (*e.hint) {
-            a->setToolTip(e.hint);
-            a->setStatusTip(e.hint);
-        }
+        if (*e.hint) a->setToolTip(e.hint);
         a->setVisible(!e.hidden);
         if (e.after != Separator::None) menu->addSeparator()->setVisible(e.after == Separator::Shown);
 
@@ -308,7 +305,6 @@ void TfMainFrm::CreateToolBar() {
         a->setObjectName(t.name);
         a->setData(t.tag);
         a->setToolTip(t.hint);
-        a->setStatusTip(t.hint);
         a->setVisible(!t.hidden);
         const int tag = t.tag;
         connect(a, &QAction::triggered, this, [this, tag] { RunCommand(tag); });
