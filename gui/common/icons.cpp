@@ -29,8 +29,9 @@ QPixmap Draw(int size, const Painter& paint) {
 // An icon drawn when a size of it is first needed (hidden tool buttons never draw theirs); the
 // selected look may have a drawing of its own, the disabled look is the normal one faded.
 class DrawnIcon : public QIconEngine {
-public:
-    DrawnIcon(Painter normal, Painter selected) : normal_(std::move(normal)), selected_(std::move(selected)) {}
+  public:
+    DrawnIcon(Painter normal, Painter selected)
+        : normal_(std::move(normal)), selected_(std::move(selected)) {}
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
     }
@@ -59,7 +60,7 @@ public:
     }
     QIconEngine* clone() const override { return new DrawnIcon(normal_, selected_); }
 
-private:
+  private:
     Painter normal_, selected_;
     std::map<QString, QPixmap> cache_;
 };
@@ -89,11 +90,11 @@ void Arrow(QPainter& p, bool down, const QColor& color) {
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     if (down)
-        p.drawPolygon(QPolygonF({QPointF(9, 2), QPointF(15, 2), QPointF(15, 9), QPointF(19, 9), QPointF(12, 16),
-                                 QPointF(5, 9), QPointF(9, 9)}));
+        p.drawPolygon(QPolygonF({QPointF(9, 2), QPointF(15, 2), QPointF(15, 9), QPointF(19, 9),
+                                 QPointF(12, 16), QPointF(5, 9), QPointF(9, 9)}));
     else
-        p.drawPolygon(QPolygonF({QPointF(12, 2), QPointF(19, 9), QPointF(15, 9), QPointF(15, 16), QPointF(9, 16),
-                                 QPointF(9, 9), QPointF(5, 9)}));
+        p.drawPolygon(QPolygonF({QPointF(12, 2), QPointF(19, 9), QPointF(15, 9), QPointF(15, 16),
+                                 QPointF(9, 16), QPointF(9, 9), QPointF(5, 9)}));
 }
 
 void Radio(QPainter& p, double x, double y, double scale) {
@@ -109,7 +110,8 @@ void Radio(QPainter& p, double x, double y, double scale) {
     p.setBrush(QColor(150, 220, 160));
     p.drawRect(QRectF(8, 9, 8, 4.5));
     p.setBrush(QColor(120, 126, 136));
-    for (int i = 0; i < 3; ++i) p.drawRect(QRectF(8.5, 15.5 + i * 2.2, 7, 1));
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(QRectF(8.5, 15.5 + i * 2.2, 7, 1));
     p.restore();
 }
 
@@ -156,7 +158,8 @@ QIcon ToolIcon(ToolImage image) {
             p.drawPolygon(QPolygonF({QPointF(2.5, 5), QPointF(9, 5), QPointF(11, 7.5), QPointF(20.5, 7.5),
                                      QPointF(20.5, 19.5), QPointF(2.5, 19.5)}));
             p.setBrush(QColor(250, 215, 110));
-            p.drawPolygon(QPolygonF({QPointF(5.5, 11), QPointF(22.5, 11), QPointF(20.5, 19.5), QPointF(2.5, 19.5)}));
+            p.drawPolygon(
+                QPolygonF({QPointF(5.5, 11), QPointF(22.5, 11), QPointF(20.5, 19.5), QPointF(2.5, 19.5)}));
         });
     case ToolImage::Save:
         return MakeIcon([](QPainter& p) {
@@ -193,8 +196,10 @@ QIcon ToolIcon(ToolImage image) {
             p.drawPolygon(QPolygonF({QPointF(2.5, 7), QPointF(21.5, 7), QPointF(19, 17), QPointF(5, 17)}));
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(40, 44, 52));
-            for (int i = 0; i < 5; ++i) p.drawEllipse(QPointF(6 + i * 3, 10.5), 1, 1);
-            for (int i = 0; i < 4; ++i) p.drawEllipse(QPointF(7.5 + i * 3, 13.8), 1, 1);
+            for (int i = 0; i < 5; ++i)
+                p.drawEllipse(QPointF(6 + i * 3, 10.5), 1, 1);
+            for (int i = 0; i < 4; ++i)
+                p.drawEllipse(QPointF(7.5 + i * 3, 13.8), 1, 1);
         });
     case ToolImage::Read:
         return MakeIcon([](QPainter& p) {
@@ -234,7 +239,9 @@ Painter NodePainter(bool selected) {
 }
 } // namespace
 
-QIcon NodeIcon() { return MakeIcon(NodePainter(false), NodePainter(true)); }
+QIcon NodeIcon() {
+    return MakeIcon(NodePainter(false), NodePainter(true));
+}
 
 QPixmap BackgroundTile() {
     constexpr int kTile = 160;
@@ -246,7 +253,8 @@ QPixmap BackgroundTile() {
     p.setPen(QPen(QColor(255, 255, 255, 22), 2));
     p.setBrush(Qt::NoBrush);
     for (const QPointF& c : {QPointF(40, 40), QPointF(120, 120)})
-        for (int r = 10; r <= 34; r += 12) p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 20 * 16, 50 * 16);
+        for (int r = 10; r <= 34; r += 12)
+            p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 20 * 16, 50 * 16);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 18));
     p.drawEllipse(QPointF(40, 40), 3, 3);

@@ -44,7 +44,7 @@ constexpr int kMessageMargin = 26;
 
 // The program's message window: an icon, the message, and up to two of its three buttons.
 class TfMessageBox : public QDialog {
-public:
+  public:
     TfMessageBox(AppState& state, const QString& caption, const QString& text, int kind, QWidget* parent)
         : QDialog(parent), state_(state), kind_(kind) {
         setObjectName("fMessageBox");
@@ -113,7 +113,8 @@ public:
         buttons_[2] = MakeButton("cxButton3");
         buttons_[1] = MakeButton("cxButton2");
         buttons_[0] = MakeButton("cxButton1");
-        for (auto* b : {buttons_[2], buttons_[1], buttons_[0]}) selLayout->addWidget(b);
+        for (auto* b : {buttons_[2], buttons_[1], buttons_[0]})
+            selLayout->addWidget(b);
         buttonRow->addWidget(selButton_);
         outer->addWidget(pButton);
 
@@ -135,7 +136,7 @@ public:
 
     int result() const { return result_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         if (leaving_) {
             QDialog::closeEvent(event);
@@ -152,7 +153,7 @@ protected:
         QDialog::keyPressEvent(event);
     }
 
-private:
+  private:
     enum Text { kOk, kCancel, kYes, kNo, kRetry };
 
     QLabel* MakeIcon(QWidget* parent, const char* name, QStyle::StandardPixmap which) {
@@ -223,8 +224,8 @@ private:
             messageWidth = maxMessageWidth;
         }
         const int titleWidth = clTitle_->fontMetrics().horizontalAdvance(windowTitle()) + 80;
-        const int width = std::max({messageWidth + kIconPanelWidth + kMessageMargin, titleWidth,
-                                    kButtonPanelWidth + 8});
+        const int width =
+            std::max({messageWidth + kIconPanelWidth + kMessageMargin, titleWidth, kButtonPanelWidth + 8});
         setFixedWidth(width);
     }
 
@@ -243,7 +244,7 @@ private:
 
 // Reads window texts of one section of the language file.
 class SectionTexts {
-public:
+  public:
     SectionTexts(const IniFile& ini, QString section) : ini_(ini), section_(S(section)) {}
     QString Get(const QString& key, const QString& current) const {
         auto value = ini_.Get(section_, S(key));
@@ -254,7 +255,7 @@ public:
         return Q(*value);
     }
 
-private:
+  private:
     const IniFile& ini_;
     std::string section_;
 };
@@ -350,8 +351,7 @@ bool IsOtherWindow(QObject* object) {
 }
 
 // Visits every object the window holds, parents before children, in creation order.
-template <typename F>
-void ForEachOwned(QObject* parent, F&& f) {
+template <typename F> void ForEachOwned(QObject* parent, F&& f) {
     for (QObject* child : parent->children()) {
         if (IsOtherWindow(child)) continue;
         f(child);

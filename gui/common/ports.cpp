@@ -8,7 +8,8 @@ namespace kv::gui {
 
 QStringList ExistingPorts() {
     QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names << info.systemLocation();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names << info.systemLocation();
     names.sort();
     names.removeDuplicates();
     return names;

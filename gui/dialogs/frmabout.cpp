@@ -45,7 +45,8 @@ TfFrmAbout::TfFrmAbout(AppState& state, QWidget* parent) : QDialog(parent) {
         label->adjustSize();
         label->move(kLineLeft, kLineTops[i]);
         width = std::max(width, kLineLeft + label->width() + 30);
-        if (i < 5 || !label->text().trimmed().isEmpty()) height = kLineTops[i] + label->height() + kBottomMargin;
+        if (i < 5 || !label->text().trimmed().isEmpty())
+            height = kLineTops[i] + label->height() + kBottomMargin;
     }
     setFixedSize(width, height);
 }

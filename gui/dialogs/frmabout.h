@@ -13,13 +13,13 @@ class QLabel;
 namespace kv::gui {
 
 class TfFrmAbout : public QDialog {
-public:
+  public:
     TfFrmAbout(AppState& state, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     std::array<QLabel*, 9> lines_{};
 };
 

@@ -50,7 +50,8 @@ TfModel::TfModel(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     ApplyLanguage(state_, this, false);
-    for (const std::string& name : ModelTable().FillNames()) cbCopmut_->addItem(Q(name));
+    for (const std::string& name : ModelTable().FillNames())
+        cbCopmut_->addItem(Q(name));
     if (!SelectText(cbCopmut_, Q(state_.all.ModelName))) cbCopmut_->setCurrentIndex(0);
     cbCopmutChange();
     if (!SelectText(cbPd_, Q(state_.all.BandText))) cbPd_->setCurrentIndex(0);
@@ -61,11 +62,16 @@ void TfModel::cbCopmutChange() {
     cbPd_->clear();
     const TModelType* model = ModelTable().FindByName(S(cbCopmut_->currentText()));
     if (!model) return;
-    for (const std::string& band : model->Bands) cbPd_->addItem(Q(band));
+    for (const std::string& band : model->Bands)
+        cbPd_->addItem(Q(band));
     if (!SelectText(cbPd_, Q(model->DefaultBand))) cbPd_->setCurrentIndex(0);
 }
 
-QString TfModel::modelText() const { return cbCopmut_->currentText(); }
-QString TfModel::bandText() const { return cbPd_->currentText(); }
+QString TfModel::modelText() const {
+    return cbCopmut_->currentText();
+}
+QString TfModel::bandText() const {
+    return cbPd_->currentText();
+}
 
 } // namespace kv::gui

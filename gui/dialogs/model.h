@@ -10,7 +10,7 @@ class QComboBox;
 namespace kv::gui {
 
 class TfModel : public QDialog {
-public:
+  public:
     TfModel(AppState& state, QWidget* parent = nullptr);
     bool confirmed() const { return confirmed_; }
     QString modelText() const;
@@ -18,7 +18,7 @@ public:
     // Refills the bands with those of the chosen model and selects its default band.
     void cbCopmutChange();
 
-private:
+  private:
     AppState& state_;
     QComboBox* cbCopmut_;
     QComboBox* cbPd_;

@@ -49,8 +49,10 @@ TfSetLanguage::TfSetLanguage(AppState& state, QWidget* parent) : QDialog(parent)
 
     std::vector<std::string> displayNames, fileNames;
     ListLanguages(state_.all, displayNames, fileNames);
-    for (const auto& name : displayNames) cbLanguage_->addItem(Q(name));
-    for (const auto& name : fileNames) language_->addItem(Q(name));
+    for (const auto& name : displayNames)
+        cbLanguage_->addItem(Q(name));
+    for (const auto& name : fileNames)
+        language_->addItem(Q(name));
     ApplyLanguage(state_, this, false);
     cbLanguage_->setCurrentIndex(state_.all.LanguageId < cbLanguage_->count() ? state_.all.LanguageId : -1);
 }

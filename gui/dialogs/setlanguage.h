@@ -12,12 +12,12 @@ class QListWidget;
 namespace kv::gui {
 
 class TfSetLanguage : public QDialog {
-public:
+  public:
     TfSetLanguage(AppState& state, QWidget* parent = nullptr);
     bool changed() const { return changed_; }
     void btnOkClick();
 
-private:
+  private:
     AppState& state_;
     QComboBox* cbLanguage_;
     QListWidget* language_;

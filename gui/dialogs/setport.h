@@ -11,11 +11,11 @@ class QComboBox;
 namespace kv::gui {
 
 class TfSetPort : public QDialog {
-public:
+  public:
     TfSetPort(AppState& state, QWidget* parent = nullptr);
     void btnOkClick();
 
-private:
+  private:
     AppState& state_;
     QComboBox* cbCom_;
 };

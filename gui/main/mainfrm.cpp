@@ -42,14 +42,42 @@ namespace {
 
 // Command numbers of the menu entries, tool buttons and tree nodes.
 enum Command {
-    kNew = 1, kOpen = 2, kSave = 3, kSaveAs = 4, kPrint = 5, kPrintPreview = 6, kExit = 7,
-    kChsInfo = 10, kChsEdit = 11, kKeyFun = 12, kVoxFun = 13, kOptFun = 14, kInfoMsg = 15, kPassWord = 16,
-    kDtmf = 17, kEmbeddedMessage = 18, kScanFun = 19,
-    kReadRadio = 20, kWriteRadio = 21, kTestOnline = 22, kAlterPwd = 23,
-    kModel = 30, kPort = 31, kLanguage = 32,
-    kTreeView = 40, kToolBar = 41, kStatusBar = 42,
-    kCascade = 50, kTileHorizontal = 51, kTileVertical = 52, kArrangeIcons = 53, kCloseAll = 54,
-    kHelpTopics = 60, kAbout = 61, kDebugSetting = 70, kFactorySetting = 71,
+    kNew = 1,
+    kOpen = 2,
+    kSave = 3,
+    kSaveAs = 4,
+    kPrint = 5,
+    kPrintPreview = 6,
+    kExit = 7,
+    kChsInfo = 10,
+    kChsEdit = 11,
+    kKeyFun = 12,
+    kVoxFun = 13,
+    kOptFun = 14,
+    kInfoMsg = 15,
+    kPassWord = 16,
+    kDtmf = 17,
+    kEmbeddedMessage = 18,
+    kScanFun = 19,
+    kReadRadio = 20,
+    kWriteRadio = 21,
+    kTestOnline = 22,
+    kAlterPwd = 23,
+    kModel = 30,
+    kPort = 31,
+    kLanguage = 32,
+    kTreeView = 40,
+    kToolBar = 41,
+    kStatusBar = 42,
+    kCascade = 50,
+    kTileHorizontal = 51,
+    kTileVertical = 52,
+    kArrangeIcons = 53,
+    kCloseAll = 54,
+    kHelpTopics = 60,
+    kAbout = 61,
+    kDebugSetting = 70,
+    kFactorySetting = 71,
 };
 
 enum class Separator { None, Shown, Hidden };
@@ -72,9 +100,9 @@ struct EntryDef {
 };
 
 constexpr MenuDef kMenus[] = {
-    {"nFile", "&File", false},     {"nEdit", "&Edit", false}, {"nProgram", "&Program", false},
-    {"nSetup", "&Setup", false},   {"nDebug", "Debug", true}, {"nView", "&View", false},
-    {"nWindow", "&Window", true},  {"nHelp", "&Help", false},
+    {"nFile", "&File", false},    {"nEdit", "&Edit", false}, {"nProgram", "&Program", false},
+    {"nSetup", "&Setup", false},  {"nDebug", "Debug", true}, {"nView", "&View", false},
+    {"nWindow", "&Window", true}, {"nHelp", "&Help", false},
 };
 constexpr int kDebugMenu = 4;
 
@@ -156,15 +184,25 @@ constexpr int kTagRole = Qt::UserRole;
 ChildKind KindOf(int tag, bool& known) {
     known = true;
     switch (tag) {
-    case kChsInfo: return ChildKind::ChsInfo;
-    case kChsEdit: return ChildKind::InfoEdit;
-    case kKeyFun: return ChildKind::KeyFun;
-    case kVoxFun: return ChildKind::VoxFun;
-    case kOptFun: return ChildKind::OptFun;
-    case kInfoMsg: return ChildKind::InfoMsg;
-    case kDtmf: return ChildKind::DtmfFun;
-    case kScanFun: return ChildKind::ScanFun;
-    default: known = false; return ChildKind::ChsInfo;
+    case kChsInfo:
+        return ChildKind::ChsInfo;
+    case kChsEdit:
+        return ChildKind::InfoEdit;
+    case kKeyFun:
+        return ChildKind::KeyFun;
+    case kVoxFun:
+        return ChildKind::VoxFun;
+    case kOptFun:
+        return ChildKind::OptFun;
+    case kInfoMsg:
+        return ChildKind::InfoMsg;
+    case kDtmf:
+        return ChildKind::DtmfFun;
+    case kScanFun:
+        return ChildKind::ScanFun;
+    default:
+        known = false;
+        return ChildKind::ChsInfo;
     }
 }
 
@@ -216,9 +254,9 @@ TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), st
     cxCom_ = new QComboBox(this);
     cxCom_->setObjectName("cxCom");
     cxCom_->setProperty("kvTag", -2);
-    for (QWidget* w : {static_cast<QWidget*>(lNoShow_), static_cast<QWidget*>(lCom_),
-                       static_cast<QWidget*>(clMain00_), static_cast<QWidget*>(clMain01_),
-                       static_cast<QWidget*>(cxCom_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lNoShow_), static_cast<QWidget*>(lCom_), static_cast<QWidget*>(clMain00_),
+          static_cast<QWidget*>(clMain01_), static_cast<QWidget*>(cxCom_)})
         w->hide();
 
     auto* debugKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F), this);
@@ -233,7 +271,8 @@ TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), st
 
 TfMainFrm::~TfMainFrm() {
     // The children refer to this window; they go first.
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        delete sub;
 }
 
 void TfMainFrm::CreateMenus() {
@@ -255,7 +294,8 @@ void TfMainFrm::CreateMenus() {
         QAction* a = menu->addAction(e.caption);
         a->setObjectName(e.name);
         a->setData(e.tag);
-        if (e.ctrlKey) a->setShortcut(QKeySequence(QKeyCombination(Qt::CTRL, static_cast<Qt::Key>(e.ctrlKey))));
+        if (e.ctrlKey)
+            a->setShortcut(QKeySequence(QKeyCombination(Qt::CTRL, static_cast<Qt::Key>(e.ctrlKey))));
         if (*e.hint) a->setToolTip(e.hint);
         a->setVisible(!e.hidden);
         if (e.after != Separator::None) menu->addSeparator()->setVisible(e.after == Separator::Shown);
@@ -347,12 +387,10 @@ void TfMainFrm::CreateTree() {
     root_->setIcon(0, AppIcon());
     root_->setData(0, kTagRole, kRootNodeCommand);
 
-    connect(cxTree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        Guarded([&] { cxTreeClick(item); });
-    });
-    connect(cxTree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        Guarded([&] { cxTreeDblClick(item); });
-    });
+    connect(cxTree_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { Guarded([&] { cxTreeClick(item); }); });
+    connect(cxTree_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { Guarded([&] { cxTreeDblClick(item); }); });
 }
 
 void TfMainFrm::CreateStatusBar() {
@@ -479,14 +517,17 @@ void TfMainFrm::UpdateStatus() {
     panels_[7]->setText(Q(state_.lang.Tel));
     panels_[8]->setText(all.AlignmentIncluded == 1 ? clMain00_->text() : QString());
     panels_[9]->setText(all.FactoryIncluded == 1 ? clMain01_->text() : QString());
-    for (QLabel* panel : panels_) panel->setToolTip(panel->text());
+    for (QLabel* panel : panels_)
+        panel->setToolTip(panel->text());
 
     QString title = Q(all.TitlePrefix + all.ProductName + " " + all.Version);
     if (!fileName_.isEmpty()) title += " [" + fileName_ + "]";
     setWindowTitle(title);
 }
 
-void TfMainFrm::TimerTimer() { panels_[2]->setText(QTime::currentTime().toString("HH:mm:ss")); }
+void TfMainFrm::TimerTimer() {
+    panels_[2]->setText(QTime::currentTime().toString("HH:mm:ss"));
+}
 
 QString TfMainFrm::statusText(int panel) const {
     if (panel < 0 || panel >= kStatusPanelCount) return {};
@@ -534,7 +575,8 @@ void TfMainFrm::CloseChildren() {
 void TfMainFrm::RefreshChildren(int kind) {
     switch (kind) {
     case 0:
-        if (TfChildWindow* grid = childWindow(ChildKind::ChsInfo)) grid->RefreshChannel(state_.all.CurrentChannel);
+        if (TfChildWindow* grid = childWindow(ChildKind::ChsInfo))
+            grid->RefreshChannel(state_.all.CurrentChannel);
         break;
     case 1:
         CloseChildren();
@@ -555,7 +597,8 @@ void TfMainFrm::SyncChannelSelection(int mode) {
     const int channel = state_.all.CurrentChannel;
     if (state_.all.ChannelCount <= 16 && root_->childCount() >= 2) {
         QTreeWidgetItem* channels = root_->child(1);
-        if (channel >= 1 && channel <= channels->childCount()) cxTree_->setCurrentItem(channels->child(channel - 1));
+        if (channel >= 1 && channel <= channels->childCount())
+            cxTree_->setCurrentItem(channels->child(channel - 1));
     }
     if (mode == 1) ShowChildWindow(ChildKind::InfoEdit);
     if (mode == 2)
@@ -579,8 +622,7 @@ void TfMainFrm::cxTreeDblClick(QTreeWidgetItem* item) {
     RunCommand(tag);
 }
 
-template <typename F>
-void TfMainFrm::Guarded(F&& f) {
+template <typename F> void TfMainFrm::Guarded(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -599,7 +641,8 @@ void TfMainFrm::ShowError(const QString& text) {
 }
 
 int TfMainFrm::Ask(const std::string& messageKey) {
-    return ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.Text(messageKey)), kMsgYesNo, this);
+    return ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.Text(messageKey)), kMsgYesNo,
+                          this);
 }
 
 void TfMainFrm::RunCommand(int tag) {
@@ -617,9 +660,15 @@ void TfMainFrm::Dispatch(int tag) {
         return;
     }
     switch (tag) {
-    case kNew: NewFile(); break;
-    case kOpen: OpenFile(); break;
-    case kSave: SaveFile(); break;
+    case kNew:
+        NewFile();
+        break;
+    case kOpen:
+        OpenFile();
+        break;
+    case kSave:
+        SaveFile();
+        break;
     case kSaveAs:
         fileName_.clear();
         SaveFile();
@@ -634,23 +683,40 @@ void TfMainFrm::Dispatch(int tag) {
         }
         break;
     }
-    case kWriteRadio: ShowWriteRadio(state_, this); break;
-    case kAlterPwd: ShowAlterPwd(state_, this); break;
-    case kModel: ChooseModel(); break;
+    case kWriteRadio:
+        ShowWriteRadio(state_, this);
+        break;
+    case kAlterPwd:
+        ShowAlterPwd(state_, this);
+        break;
+    case kModel:
+        ChooseModel();
+        break;
     case kPort: {
         TfSetPort dialog(state_, this);
         dialog.exec();
         UpdateStatus();
         break;
     }
-    case kLanguage: ChooseLanguage(); break;
-    case kCascade: mdi_->cascadeSubWindows(); break;
-    case kTileHorizontal: TileChildren(Qt::Horizontal); break;
-    case kTileVertical: TileChildren(Qt::Vertical); break;
-    case kArrangeIcons: ArrangeIcons(); break;
+    case kLanguage:
+        ChooseLanguage();
+        break;
+    case kCascade:
+        mdi_->cascadeSubWindows();
+        break;
+    case kTileHorizontal:
+        TileChildren(Qt::Horizontal);
+        break;
+    case kTileVertical:
+        TileChildren(Qt::Vertical);
+        break;
+    case kArrangeIcons:
+        ArrangeIcons();
+        break;
     case kCloseAll: {
         const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it) (*it)->close();
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+            (*it)->close();
         break;
     }
     case kAbout: {
@@ -664,7 +730,8 @@ void TfMainFrm::Dispatch(int tag) {
     case kFactorySetting:
         if (ShowFactoryFrm(state_, this)) UpdateStatus();
         break;
-    default: break; // print, test online, help topics and embedded message do nothing
+    default:
+        break; // print, test online, help topics and embedded message do nothing
     }
 }
 
@@ -695,9 +762,15 @@ void TfMainFrm::OpenFile() {
         fileName_.clear();
         UpdateStatus();
         switch (outcome.result) {
-        case LoadResult::ModelWrong: ShowConfirmation(state_, "ModError", this); break;
-        case LoadResult::Truncated: ShowConfirmation(state_, "FileError", this); break;
-        default: ShowError(Q(outcome.detail)); break;
+        case LoadResult::ModelWrong:
+            ShowConfirmation(state_, "ModError", this);
+            break;
+        case LoadResult::Truncated:
+            ShowConfirmation(state_, "FileError", this);
+            break;
+        default:
+            ShowError(Q(outcome.detail));
+            break;
         }
         return;
     }

@@ -37,7 +37,7 @@ inline constexpr int kStatusPanelCount = 10;
 
 class TfMainFrm : public QMainWindow, public MainServices {
     Q_OBJECT
-public:
+  public:
     explicit TfMainFrm(AppState& state, QWidget* parent = nullptr);
     ~TfMainFrm() override;
 
@@ -65,15 +65,15 @@ public:
     using ChildFactory = std::function<std::unique_ptr<TfChildWindow>(ChildKind)>;
     void setChildFactory(ChildFactory factory) { childFactory_ = std::move(factory); }
 
-signals:
+  signals:
     // The first showing has finished (tree, status bar and first child window are in place).
     void firstShown();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void CreateMenus();
     void CreateToolBar();
     void CreateTree();
@@ -100,8 +100,7 @@ private:
 
     int Ask(const std::string& messageKey);
     void ShowError(const QString& text);
-    template <typename F>
-    void Guarded(F&& f);
+    template <typename F> void Guarded(F&& f);
     QMdiSubWindow* liveSubWindow(ChildKind kind) const;
 
     AppState& state_;

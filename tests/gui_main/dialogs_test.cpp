@@ -3,8 +3,8 @@
 #include "common/messagebox.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/model.h"
-#include "dialogs/setport.h"
 #include "dialogs/setlanguage.h"
+#include "dialogs/setport.h"
 
 #include <QGroupBox>
 #include <QListWidget>
@@ -86,7 +86,8 @@ TEST_F(Dialogs, AboutBoxTakesItsLinesFromTheLanguageFileAndEndsBelowTheLastOne) 
     EXPECT_EQ(l7->text(), "seven");
     EXPECT_EQ(about.height(), l7->geometry().bottom() + 1 + 55);
 
-    WriteFile("English.Ini", "[fFrmAbout]\nlStr6.Caption=  \nlStr7.Caption=\nlStr8.Caption=\nlStr9.Caption=\n");
+    WriteFile("English.Ini",
+              "[fFrmAbout]\nlStr6.Caption=  \nlStr7.Caption=\nlStr8.Caption=\nlStr9.Caption=\n");
     TfFrmAbout shorter(*state);
     auto* l5 = shorter.findChild<QLabel*>("lStr5");
     EXPECT_EQ(shorter.height(), l5->geometry().bottom() + 1 + 55);

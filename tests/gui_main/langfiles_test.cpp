@@ -36,7 +36,9 @@ Sections ReadIni(const QString& path) {
     return sections;
 }
 
-QString LangFile(const char* name) { return QString(KV_SOURCE_DIR) + "/lang/" + name; }
+QString LangFile(const char* name) {
+    return QString(KV_SOURCE_DIR) + "/lang/" + name;
+}
 
 TEST(LanguageFiles, EnglishHoldsEveryMessageWithItsDefaultAndChineseEveryKeyOfEnglish) {
     const Sections en = ReadIni(LangFile("English.Ini"));

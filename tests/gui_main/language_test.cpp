@@ -61,13 +61,14 @@ struct TestWindow {
 };
 
 class Translation : public ProgramFolder {
-protected:
+  protected:
     void SetUp() override {
         ProgramFolder::SetUp();
-        WriteFile("Test.Ini", "[Language]\nFontName=Noto Sans CJK SC\nFontSize=14\n"
-                              "[fTest]\nfTest.Caption=Translated\nLabel1.Caption=\"L: \"\nbtnOk.Caption=B\n"
-                              "cxCheck.Caption=C\ncxTime.0=Aus\ncxTime.1=one\ncxFixed.0=A\ncxAll.0=X\ncxAll.1=Y\n"
-                              "lbList.0=P\n");
+        WriteFile("Test.Ini",
+                  "[Language]\nFontName=Noto Sans CJK SC\nFontSize=14\n"
+                  "[fTest]\nfTest.Caption=Translated\nLabel1.Caption=\"L: \"\nbtnOk.Caption=B\n"
+                  "cxCheck.Caption=C\ncxTime.0=Aus\ncxTime.1=one\ncxFixed.0=A\ncxAll.0=X\ncxAll.1=Y\n"
+                  "lbList.0=P\n");
         state->all.ProgramFolder = kv::gui::S(dir.path()) + "/";
         state->all.LanguageName = "Test";
         kv::LoadLanguage(state->all, state->lang, "Test");

@@ -8,8 +8,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSettings>
-#include <QTest>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -18,7 +18,9 @@ namespace {
 
 using MainFrm = ProgramFolder;
 
-QTreeWidgetItem* Root(TfMainFrm& m) { return m.tree()->topLevelItem(0); }
+QTreeWidgetItem* Root(TfMainFrm& m) {
+    return m.tree()->topLevelItem(0);
+}
 
 void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
     tree->setCurrentItem(item);
@@ -53,7 +55,8 @@ TEST_F(MainFrm, FirstShowingFillsTitleTreeStatusAndOpensTheChannelWindow) {
     const QStringList expected = {"Radio Information", "Channel Information", "Key Function",
                                   "Vox Function",      "Optional Function",   "Scan Information"};
     ASSERT_EQ(root->childCount(), expected.size());
-    for (int i = 0; i < root->childCount(); ++i) EXPECT_EQ(root->child(i)->text(0), expected[i]);
+    for (int i = 0; i < root->childCount(); ++i)
+        EXPECT_EQ(root->child(i)->text(0), expected[i]);
     ASSERT_EQ(root->child(1)->childCount(), 16);
     EXPECT_EQ(root->child(1)->child(0)->text(0), "No. -  1");
     EXPECT_EQ(root->child(1)->child(15)->text(0), "No. -  16");
@@ -82,15 +85,15 @@ TEST_F(MainFrm, MenusCarryTagsShortCutsAndHiddenEntries) {
         bool visible;
     };
     const Row rows[] = {
-        {"nNew_File", 1, "Ctrl+N", true},     {"nSave_File2", 4, "Ctrl+A", true},
-        {"nPrint_YsTo", 5, "Ctrl+P", false},  {"nExit_Sys", 7, "Ctrl+X", true},
-        {"nChsV_Edit", 11, "", false},        {"nDtmf_Funs", 17, "", false},
-        {"nRead_Data", 20, "Ctrl+R", true},   {"nWrite_Data", 21, "Ctrl+W", true},
-        {"nTest_Line", 22, "", false},        {"nPwds_UpSv", 23, "", false},
-        {"nLang_Sels", 32, "", true},         {"nDebugSetting", 70, "", false},
-        {"nFactorySetting", 71, "", true},    {"nHelp_Topics", 60, "", false},
-        {"nAbout_Show", 61, "", true},        {"tbCom", 31, "", true},
-        {"ToolButton3", 11, "", false},       {"tbHelp", 60, "", false},
+        {"nNew_File", 1, "Ctrl+N", true},    {"nSave_File2", 4, "Ctrl+A", true},
+        {"nPrint_YsTo", 5, "Ctrl+P", false}, {"nExit_Sys", 7, "Ctrl+X", true},
+        {"nChsV_Edit", 11, "", false},       {"nDtmf_Funs", 17, "", false},
+        {"nRead_Data", 20, "Ctrl+R", true},  {"nWrite_Data", 21, "Ctrl+W", true},
+        {"nTest_Line", 22, "", false},       {"nPwds_UpSv", 23, "", false},
+        {"nLang_Sels", 32, "", true},        {"nDebugSetting", 70, "", false},
+        {"nFactorySetting", 71, "", true},   {"nHelp_Topics", 60, "", false},
+        {"nAbout_Show", 61, "", true},       {"tbCom", 31, "", true},
+        {"ToolButton3", 11, "", false},      {"tbHelp", 60, "", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -198,7 +201,8 @@ TEST_F(MainFrm, ClosedChildIsFreedAndOpensAnew) {
 
 TEST_F(MainFrm, CommandsOfAbsentWindowsDoNothing) {
     Start(false);
-    for (int tag : {5, 6, 18, 20, 21, 22, 23, 60, 70, 71, 99, -1}) main->RunCommand(tag);
+    for (int tag : {5, 6, 18, 20, 21, 22, 23, 60, 70, 71, 99, -1})
+        main->RunCommand(tag);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(main->isVisible());
 }

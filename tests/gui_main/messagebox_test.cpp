@@ -12,11 +12,13 @@ namespace kvtest {
 namespace {
 
 class MessageWindow : public ::testing::Test {
-protected:
+  protected:
     AppState state; // no hooks: the real window is shown
 };
 
-QPushButton* Button(QWidget* box, const char* name) { return box->findChild<QPushButton*>(name); }
+QPushButton* Button(QWidget* box, const char* name) {
+    return box->findChild<QPushButton*>(name);
+}
 
 struct KindCase {
     int kind;

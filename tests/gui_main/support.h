@@ -30,7 +30,7 @@ struct Question {
 
 // A child window standing in for an editor: counts its reloads and row refreshes.
 class FakeChild : public TfChildWindow {
-public:
+  public:
     FakeChild(AppState& state, MainServices& main, ChildKind kind) : TfChildWindow(state, main), kind_(kind) {
         resize(200, 120);
     }
@@ -40,12 +40,12 @@ public:
     int reloads = 0;
     std::vector<int> refreshed;
 
-private:
+  private:
     ChildKind kind_;
 };
 
 class ProgramFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("KV5208_HOME", dir.path().toUtf8());
