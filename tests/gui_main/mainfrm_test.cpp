@@ -256,3 +256,40 @@ TEST_F(MainFrm, ViewEntriesToggleTreeToolBarAndStatusBar) {
 
 } // namespace
 } // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+using RealWindows = ProgramFolder;
+
+// The windows of the build (whichever modules it has) under the main window's commands.
+TEST_F(RealWindows, EditorsOpenArrangeAndCloseUnderTheCommands) {
+    Start(false);
+    const bool haveGrid = main->childWindow(ChildKind::ChsInfo) != nullptr;
+    int available = haveGrid ? 1 : 0;
+    for (int tag : {12, 13, 14, 15, 19}) {
+        main->RunCommand(tag);
+        QApplication::processEvents();
+    }
+    for (ChildKind kind : {ChildKind::KeyFun, ChildKind::VoxFun, ChildKind::OptFun, ChildKind::InfoMsg,
+                           ChildKind::ScanFun})
+        if (main->childWindow(kind)) ++available;
+    EXPECT_EQ(OpenChildren(*main), available);
+
+    for (int tag : {50, 51, 52, 53}) main->RunCommand(tag);
+    QTreeWidgetItem* channels = Root(*main)->child(1);
+    DoubleClick(main->tree(), channels->child(2));
+    EXPECT_EQ(state->all.CurrentChannel, 3);
+
+    main->RunCommand(1); // New: one fresh Channel Information window
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(OpenChildren(*main), haveGrid ? 1 : 0);
+
+    main->RunCommand(54); // Close All Windows
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(OpenChildren(*main), 0);
+    EXPECT_TRUE(asked.empty());
+}
+
+} // namespace
+} // namespace kvtest
