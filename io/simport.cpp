@@ -40,11 +40,12 @@ SimulatedRadio::SimulatedRadio(const RadioImage& memory, const std::string& iden
     try {
         link_ = std::make_unique<PtyLink>(folder_ + "/radio0", lineRate,
                                           [this](std::span<const std::uint8_t> in) { return Respond(in); });
+        thread_ = std::thread([this] { link_->serve(); });
     } catch (...) {
+        link_.reset();
         ::rmdir(folder_.c_str());
         throw;
     }
-    thread_ = std::thread([this] { link_->serve(); });
 }
 
 SimulatedRadio::~SimulatedRadio() {

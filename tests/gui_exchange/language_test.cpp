@@ -26,6 +26,10 @@ struct WindowCase {
     std::function<std::unique_ptr<QWidget>(kv::gui::AppState&)> make;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;

@@ -62,6 +62,10 @@ struct ReadFailure {
     bool endCommand; // a refusal ends with the end command, a silent radio without
 };
 
+void PrintTo(const ReadFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReadFailures : public ExchangeWindowTest, public ::testing::WithParamInterface<ReadFailure> {};
 
 TEST_P(ReadFailures, LeaveTheImageAsItWas) {
