@@ -28,7 +28,7 @@ std::size_t Transcript::BytesReceived() const {
     return n;
 }
 
-double Transcript::FloorMs(int baudRate) const {
+double Transcript::PausesAndLineMs(int baudRate) const {
     const double lineMs = 10.0 * 1000.0 / baudRate * static_cast<double>(BytesSent() + BytesReceived());
     return static_cast<double>(waitMs) + lineMs;
 }
@@ -61,10 +61,6 @@ void EngineRunner::run(const QString& portName, protocol::Engine& engine) {
     actions_.clear();
     events_.clear();
     if (port_->isOpen() && !opening_ && openName_ == portName) {
-        if (recordTranscript_) {
-            transcript_ = {};
-            clock_.start();
-        }
         startEngine();
         return;
     }
@@ -76,11 +72,6 @@ void EngineRunner::beginOpening() {
     closePort();
     opening_ = true;
     failureReason_.clear();
-    if (recordTranscript_) {
-        transcript_ = {};
-        transcript_.waitMs = protocol::kOpenPauseMs;
-    }
-    clock_.start();
     openTimer_->start(protocol::kOpenPauseMs);
 }
 
@@ -107,6 +98,8 @@ void EngineRunner::completeOpening() {
 
 void EngineRunner::startEngine() {
     engineStarted_ = true;
+    transcript_ = {};
+    clock_.start();
     protocol::Actions first;
     try {
         first = engine_->start();
@@ -306,7 +299,7 @@ void EngineRunner::perform(const Action& a) {
 }
 
 void EngineRunner::finish(Outcome outcome, const QString& key, bool closeWindow) {
-    if (recordTranscript_) transcript_.durationNs = clock_.nsecsElapsed();
+    if (recordTranscript_ && engineStarted_) transcript_.durationNs = clock_.nsecsElapsed();
     engine_ = nullptr;
     engineStarted_ = false;
     actions_.clear();

@@ -26,13 +26,15 @@ struct Transcript {
         protocol::Bytes bytes;
     };
     std::vector<Entry> entries;
-    qint64 waitMs = 0;    // sum of the exchange's fixed pauses (the port's opening pause included)
-    qint64 durationNs = 0; // from the start of the opening to the end of the exchange
+    qint64 waitMs = 0;     // sum of the engine's pauses
+    qint64 durationNs = 0; // from the engine's start to the end of the exchange
 
     std::size_t BytesSent() const;
     std::size_t BytesReceived() const;
-    // Fixed pauses plus the line time of every byte exchanged at `baudRate`, 10 bits a byte.
-    double FloorMs(int baudRate) const;
+    // The engine's pauses plus the line time of every byte exchanged at `baudRate`, 10 bits a byte.
+    // (Bytes that cross while the engine waits on a timer of its own count too, so this is an upper
+    // bound of the protocol's floor.)
+    double PausesAndLineMs(int baudRate) const;
 };
 
 class EngineRunner : public QObject {
