@@ -102,7 +102,9 @@ Actions FrameExchange::onTimer(int timer) {
     return std::move(out_);
 }
 
-void FrameExchange::OnReplyTimeout() { Finish(Outcome::Failed, "ComError", closeOnEnd_); }
+void FrameExchange::OnReplyTimeout() {
+    Finish(Outcome::Failed, "ComError", closeOnEnd_);
+}
 
 Actions FrameExchange::onLineError() {
     out_.clear();

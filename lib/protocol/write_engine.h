@@ -25,7 +25,7 @@ struct WriteOptions {
 // new start() runs a complete new writing. Refusals and time-outs close the window; a new password
 // that is not made of digits is refused with "PwdError" before anything is sent.
 class WriteEngine : public FrameExchange {
-public:
+  public:
     // The password tried first is the state record's CurrentPassword.
     explicit WriteEngine(TALL& all, WriteOptions options = {}, ExchangeHooks hooks = {});
 
@@ -35,12 +35,12 @@ public:
     void setPassword(std::string text) { PasswordText = std::move(text); }
     const std::string& password() const { return PasswordText; }
 
-protected:
+  protected:
     void OnUserStart() override;
     void OnReply() override;
     int ProgressMaxFor(int channels) const override;
 
-private:
+  private:
     void OnWriteAck();
     void SendData(Bytes frame);
     void SendRecord(int record);

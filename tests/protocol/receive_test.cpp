@@ -13,7 +13,7 @@ using namespace kv::protocol;
 using kvtest::Bytes;
 
 class Probe : public FrameExchange {
-public:
+  public:
     explicit Probe(kv::TALL& all) : FrameExchange(all, {}, true, kHelloGapMs) {}
     Actions await(int replyLength, int stage) {
         out_.clear();
@@ -29,7 +29,7 @@ public:
     bool throwInReply = false;
     int rxCount() const { return RxCount; }
 
-protected:
+  protected:
     void OnReply() override {
         calls.push_back({RxCount, Bytes(RxBuffer.begin(), RxBuffer.begin() + RxCount)});
         Stage = 0;
@@ -43,7 +43,8 @@ protected:
 
 Bytes Count(int n, std::uint8_t first = 1) {
     Bytes b;
-    for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(first + i));
+    for (int i = 0; i < n; ++i)
+        b.push_back(static_cast<std::uint8_t>(first + i));
     return b;
 }
 
@@ -118,7 +119,7 @@ TEST(ReceiveChars, LineErrorPurgesAndLeavesTheEndToTheReplyTimer) {
 
 // The opening of a reading, driven by hand.
 class Opening : public ::testing::Test {
-protected:
+  protected:
     kv::TALL all = kvtest::ExchangeAll();
     ReadEngine engine{all};
 
@@ -135,9 +136,12 @@ protected:
 
 TEST_F(Opening, StartPurgesPausesAndSendsTheFirstHello) {
     const Actions a = engine.start();
-    const Actions expected{act::Progress(0, 47),    act::Purge(),
-                           act::Wait(450),          act::Wait(30),
-                           act::Purge(),            act::Send(kvtest::Hello('c', 'R'), 1),
+    const Actions expected{act::Progress(0, 47),
+                           act::Purge(),
+                           act::Wait(450),
+                           act::Wait(30),
+                           act::Purge(),
+                           act::Send(kvtest::Hello('c', 'R'), 1),
                            act::StartTimer(kHelloTimer, 200)};
     EXPECT_EQ(a, expected);
     // The first hello's reply is gathered but not evaluated.

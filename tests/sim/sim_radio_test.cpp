@@ -18,13 +18,15 @@ using kvtest::Hex;
 
 kv::RadioImage Counting() {
     kv::RadioImage m{};
-    for (int i = 0; i < kv::kImageSize; ++i) m[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i & 0xFF);
+    for (int i = 0; i < kv::kImageSize; ++i)
+        m[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i & 0xFF);
     return m;
 }
 
 std::vector<Bytes> ReplyBytes(const std::vector<SimReply>& replies) {
     std::vector<Bytes> out;
-    for (const auto& r : replies) out.push_back(r.bytes);
+    for (const auto& r : replies)
+        out.push_back(r.bytes);
     return out;
 }
 
@@ -41,11 +43,14 @@ TEST(SimRadio, AnswersEveryFrameOfTheCatalogue) {
         Bytes reply;
     };
     Bytes block18 = Hex("57 01 20 10");
-    for (int i = 0; i < 16; ++i) block18.push_back(static_cast<std::uint8_t>((288 + i) & 0xFF));
+    for (int i = 0; i < 16; ++i)
+        block18.push_back(static_cast<std::uint8_t>((288 + i) & 0xFF));
     Bytes align1 = Hex("58 00 10 10");
-    for (int i = 0; i < 16; ++i) align1.push_back(static_cast<std::uint8_t>((576 + i) & 0xFF));
+    for (int i = 0; i < 16; ++i)
+        align1.push_back(static_cast<std::uint8_t>((576 + i) & 0xFF));
     Bytes record3 = Hex("43 41 56 57");
-    for (int i = 0; i < 16; ++i) record3.push_back(static_cast<std::uint8_t>((896 + i) & 0xFF));
+    for (int i = 0; i < 16; ++i)
+        record3.push_back(static_cast<std::uint8_t>((896 + i) & 0xFF));
     const Case cases[] = {
         {Bytes{'P', 'R', 'O', 'G', 'R', 'A', 'M', 'c', 'R'}, {0x06}},
         {{0x02}, Hex("50 4B 56 35 32 30 38 42 42 19 FF FF FF FF FF FF")}, // band code = memory[537]
@@ -69,7 +74,8 @@ TEST(SimRadio, AnswersEveryFrameOfTheCatalogue) {
 TEST(SimRadio, StoresWritesOfEveryKind) {
     SimRadio radio;
     Bytes data(16);
-    for (int i = 0; i < 16; ++i) data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x30 + i);
+    for (int i = 0; i < 16; ++i)
+        data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x30 + i);
     EXPECT_EQ(ReplyBytes(radio.onBytes(BlockWriteCommand(5, data))), std::vector<Bytes>{{0x06}});
     EXPECT_EQ(ReplyBytes(radio.onBytes(AlignWriteCommand(2, data))), std::vector<Bytes>{{0x06}});
     EXPECT_EQ(ReplyBytes(radio.onBytes(RecordWriteCommand(8, data))), std::vector<Bytes>{{0x06}});
@@ -120,13 +126,14 @@ TEST(SimRadio, FaultsApplyToTheirFrame) {
 TEST(SimRadio, TheExtensionIsAskedFirstAndMayWaitForMoreBytes) {
     SimRadio radio;
     int asked = 0;
-    radio.setExtension([&](std::span<const std::uint8_t> pending, SimRadio& r) -> std::optional<kv::sim::ExtensionResult> {
-        ++asked;
-        if (pending[0] != 'B') return std::nullopt;
-        if (pending.size() < 3) return kv::sim::ExtensionResult{0, {}};
-        r.memory()[600] = pending[2];
-        return kv::sim::ExtensionResult{3, {Bytes{'B', pending[1]}, 0, false}};
-    });
+    radio.setExtension(
+        [&](std::span<const std::uint8_t> pending, SimRadio& r) -> std::optional<kv::sim::ExtensionResult> {
+            ++asked;
+            if (pending[0] != 'B') return std::nullopt;
+            if (pending.size() < 3) return kv::sim::ExtensionResult{0, {}};
+            r.memory()[600] = pending[2];
+            return kv::sim::ExtensionResult{3, {Bytes{'B', pending[1]}, 0, false}};
+        });
     EXPECT_TRUE(radio.onBytes(Bytes{'B', 7}).empty());
     auto replies = radio.onBytes(Bytes{0x5C, 0x06});
     ASSERT_EQ(replies.size(), 2u);
