@@ -102,7 +102,9 @@ Actions FrameExchange::onTimer(int timer) {
     return std::move(out_);
 }
 
-void FrameExchange::OnReplyTimeout() { Finish(Outcome::Failed, "ComError", true); }
+void FrameExchange::OnReplyTimeout() {
+    Finish(Outcome::Failed, "ComError", closeOnEnd_);
+}
 
 Actions FrameExchange::onLineError() {
     out_.clear();
@@ -144,7 +146,7 @@ void FrameExchange::SendAck() {
 void FrameExchange::SetProgress(int pos, int max) {
     pos_ = pos;
     max_ = max;
-    emit(act::Progress(pos_, max_));
+    if (showsProgress_) emit(act::Progress(pos_, max_));
 }
 
 void FrameExchange::Finish(Outcome outcome, const std::string& messageKey, bool closeWindow) {
@@ -167,6 +169,16 @@ void FrameExchange::EnterDataStage() {
     SendAck();
 }
 
+void FrameExchange::AfterIdentAccepted() {
+    if (!all_.UniversalPassword.empty()) {
+        Stage = 4;
+        SendFrame(RecordReadCommand(kPasswordRecord), kDataFrameLength);
+        StartReplyTimer();
+    } else {
+        EnterDataStage();
+    }
+}
+
 void FrameExchange::OnHandshakeReply(ModelCheck kind) {
     switch (Stage) {
     case 1:
@@ -185,7 +197,7 @@ void FrameExchange::OnHandshakeReply(ModelCheck kind) {
         const Bytes record = Reply(0, kModelRecordLength);
         const ModelCheckResult check = CheckModelRecord(record, all_, kind);
         if (!check.accepted) {
-            FinishExchange("ModError", Outcome::Failed, true);
+            FinishExchange("ModError", Outcome::Failed, closeOnEnd_);
             break;
         }
         RadioIdent = check.ident;
@@ -201,15 +213,10 @@ void FrameExchange::OnHandshakeReply(ModelCheck kind) {
     case 3:
         Stage = 0;
         StopReplyTimer();
-        if (RxBuffer[0] != ExpectedAnswer) {
-            FinishExchange("ComError", Outcome::Failed, true);
-        } else if (!all_.UniversalPassword.empty()) {
-            Stage = 4;
-            SendFrame(RecordReadCommand(kPasswordRecord), kDataFrameLength);
-            StartReplyTimer();
-        } else {
-            EnterDataStage();
-        }
+        if (RxBuffer[0] != ExpectedAnswer)
+            FinishExchange("ComError", Outcome::Failed, closeOnEnd_);
+        else
+            AfterIdentAccepted();
         break;
     case 4: {
         Stage = 0;

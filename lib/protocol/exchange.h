@@ -31,7 +31,7 @@ struct ExchangeHooks {
 
 // Base of the read, write and password-change engines.
 class FrameExchange : public Engine {
-public:
+  public:
     Actions start() override;
     Actions onBytes(std::span<const std::uint8_t> bytes) override;
     Actions onTimer(int timer) override;
@@ -44,7 +44,7 @@ public:
     int progressPos() const { return pos_; }
     int progressMax() const { return max_; }
 
-protected:
+  protected:
     FrameExchange(TALL& all, ExchangeHooks hooks, bool helloForRead, int helloGapMs);
 
     // Called by start() before the handshake (a new exchange started by the user).
@@ -80,11 +80,16 @@ protected:
     virtual int ProgressMaxFor(int channels) const = 0;
     // The data stage's first step (entered with an acknowledge sent, BlockIndex -1).
     void EnterDataStage();
+    // After a right answer byte: the password step when a universal password is set, else the data
+    // stage.
+    virtual void AfterIdentAccepted();
 
     Bytes Reply(int from, int count) const;
 
     TALL& all_;
     ExchangeHooks hooks_;
+    bool closeOnEnd_ = true;    // the presenting window closes after a refusal or a time-out
+    bool showsProgress_ = true; // the presenting window has a progress bar
     bool helloForRead_;
     int helloGapMs_;
 
@@ -96,10 +101,10 @@ protected:
     bool ErrorShown = false;
 
     // Handshake fields.
-    std::string PasswordText;  // the password to try (what the password edit shows)
-    int PasswordTag = 0;       // 0: the password dialog may still be offered
-    std::string PasswordHint;  // the dialog's last result
-    std::string RadioIdent;    // model identifier of the radio
+    std::string PasswordText; // the password to try (what the password edit shows)
+    int PasswordTag = 0;      // 0: the password dialog may still be offered
+    std::string PasswordHint; // the dialog's last result
+    std::string RadioIdent;   // model identifier of the radio
     int ChannelBlocks = 0;
     int BlockIndex = -1;
     int RadioBlock = 0;

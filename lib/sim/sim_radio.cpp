@@ -24,11 +24,15 @@ int RecordNumberOf(std::uint8_t c1, std::uint8_t c2) {
     return -1;
 }
 
-int AddressOf(const Bytes& frame) { return frame[1] * 256 + frame[2]; }
+int AddressOf(const Bytes& frame) {
+    return frame[1] * 256 + frame[2];
+}
 
 } // namespace
 
-SimRadio::SimRadio() { memory_.fill(0xFF); }
+SimRadio::SimRadio() {
+    memory_.fill(0xFF);
+}
 
 SimRadio::SimRadio(const RadioImage& memory) : memory_(memory) {}
 
@@ -40,7 +44,8 @@ int SimRadio::count(FrameKind kind) const {
 Bytes SimRadio::modelRecord() const {
     Bytes record(kModelRecordLength, 0xFF);
     record[0] = 'P';
-    for (std::size_t i = 0; i < 7 && i < ident_.size(); ++i) record[1 + i] = static_cast<std::uint8_t>(ident_[i]);
+    for (std::size_t i = 0; i < 7 && i < ident_.size(); ++i)
+        record[1 + i] = static_cast<std::uint8_t>(ident_[i]);
     record[8] = variant_;
     record[9] = memory_[kBandCodeOffset];
     return record;
@@ -212,7 +217,8 @@ SimReply SimRadio::ApplyFaults(FrameKind kind, SimReply reply) {
             reply.bytes.clear();
             break;
         case FaultKind::Garble:
-            for (auto& b : reply.bytes) b = static_cast<std::uint8_t>(~b);
+            for (auto& b : reply.bytes)
+                b = static_cast<std::uint8_t>(~b);
             break;
         case FaultKind::Shorten:
             if (!reply.bytes.empty()) reply.bytes.pop_back();
