@@ -84,6 +84,10 @@ struct Figures {
     bool ok = false;
     bool sameFrames = false;
     std::size_t bytes = 0;
+    // Time from a reply's arrival to the next send beyond the engine's pause before it: what the
+    // driver and the event loop add to each step.
+    double stepExcessMeanMs = 0;
+    double stepExcessMaxMs = 0;
 };
 
 Figures Measure(const std::string& port, int lineRate, const MakeEngine& make) {
@@ -103,8 +107,21 @@ Figures Measure(const std::string& port, int lineRate, const MakeEngine& make) {
         f.wallMs = static_cast<double>(r.transcript.durationNs) / 1e6;
         f.pausesAndLineMs = r.transcript.PausesAndLineMs(lineRate > 0 ? lineRate : 1'000'000'000);
         f.bytes = r.transcript.BytesSent() + r.transcript.BytesReceived();
-        for (const auto& e : r.transcript.entries)
-            if (e.sent) sentReal.push_back(e.bytes);
+        const auto& entries = r.transcript.entries;
+        int steps = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i].sent) continue;
+            sentReal.push_back(entries[i].bytes);
+            if (i == 0 || entries[i - 1].sent) continue;
+            // Every send that answers a reply follows the pause before sends.
+            const double gap = static_cast<double>(entries[i].atNs - entries[i - 1].atNs) / 1e6;
+            const double excess = gap - kv::protocol::kSendPauseMs;
+            if (excess < 0 || excess > 20) continue; // a timer's step, not a reply's
+            f.stepExcessMeanMs += excess;
+            f.stepExcessMaxMs = std::max(f.stepExcessMaxMs, excess);
+            ++steps;
+        }
+        if (steps > 0) f.stepExcessMeanMs /= steps;
     }
     // The same exchange in virtual time: the protocol's floor.
     kv::TALL twin = Record(port);
@@ -120,9 +137,10 @@ Figures Measure(const std::string& port, int lineRate, const MakeEngine& make) {
 }
 
 void Print(const char* name, int lineRate, const Figures& f) {
-    std::printf("%-6s %-9s %9.1f %9.1f %7.3f %12.1f %6zu  %s%s\n", name,
+    std::printf("%-6s %-9s %9.1f %9.1f %7.3f %12.1f %6zu %6.2f/%-6.2f %s%s\n", name,
                 lineRate > 0 ? (std::to_string(lineRate) + " Bd").c_str() : "instant", f.wallMs, f.floorMs,
-                f.floorMs > 0 ? f.wallMs / f.floorMs : 0.0, f.pausesAndLineMs, f.bytes, f.ok ? "ok" : "FAILED",
+                f.floorMs > 0 ? f.wallMs / f.floorMs : 0.0, f.pausesAndLineMs, f.bytes, f.stepExcessMeanMs,
+                f.stepExcessMaxMs, f.ok ? "ok" : "FAILED",
                 f.sameFrames ? "" : ", frames differ from the floor's run");
 }
 
@@ -147,7 +165,8 @@ int main(int argc, char** argv) {
     };
 
     std::printf("full exchanges against the simulated radio on a pseudo-terminal, %d rounds each\n", rounds);
-    std::printf("%-6s %-9s %9s %9s %7s %12s %6s\n", "", "line", "wall ms", "floor ms", "ratio", "pause+line", "bytes");
+    std::printf("%-6s %-9s %9s %9s %7s %12s %6s %13s\n", "", "line", "wall ms", "floor ms", "ratio", "pause+line",
+                "bytes", "step+ avg/max");
     for (int lineRate : {4800, 0})
         for (const auto& x : exchanges)
             for (int i = 0; i < rounds; ++i) Print(x.name, lineRate, Measure(port, lineRate, x.make));
