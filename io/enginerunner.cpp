@@ -60,7 +60,7 @@ void EngineRunner::run(const QString& portName, protocol::Engine& engine) {
     engineStarted_ = false;
     actions_.clear();
     events_.clear();
-    if (port_->isOpen() && !opening_ && openName_ == portName) {
+    if (port_->isOpen() && !opening_ && !lineDead_ && openName_ == portName) {
         startEngine();
         return;
     }

@@ -192,6 +192,40 @@ TEST_F(Runner, ServesOneExchangeAfterAnotherOnTheSameLine) {
     }
 }
 
+TEST_F(Runner, NextExchangeStartedWhenOneEndsRuns) {
+    // A window that programs one radio after another starts the next writing from its end.
+    Radio radio(Port().toStdString(), [](const std::string& in) { return in == "hi" ? B("ok") : Bytes{}; });
+    ScriptEngine first, second;
+    Script(first, "hi", 2);
+    Script(second, "hi", 2);
+    bool chained = false;
+    auto c = QObject::connect(&runner_, &EngineRunner::finished, [&] {
+        if (chained) return;
+        chained = true;
+        runner_.run(Port(), second);
+    });
+    Run(first, Port());
+    ending_ = {};
+    Ending end = Wait();
+    QObject::disconnect(c);
+    EXPECT_EQ(end.outcome, Outcome::Success);
+    EXPECT_EQ(second.log, (std::vector<std::string>{"bytes ok"}));
+}
+
+TEST_F(Runner, CancelWhileOpeningEndsWithoutTouchingTheLine) {
+    Radio radio(Port().toStdString(), [](const std::string&) { return B("ok"); });
+    ScriptEngine engine;
+    Script(engine, "hi", 2);
+    ending_ = {};
+    runner_.run(Port(), engine);
+    runner_.cancel();
+    Ending end = Wait();
+    EXPECT_EQ(end.outcome, Outcome::Cancelled);
+    Spin(100);
+    EXPECT_EQ(radio.Received(), "");
+    EXPECT_FALSE(runner_.isPortOpen());
+}
+
 TEST_F(Runner, SilentRadioEndsByTheEnginesTimer) {
     Radio radio(Port().toStdString(), [](const std::string&) { return Bytes{}; });
     ScriptEngine engine;
