@@ -133,8 +133,10 @@ void FrameExchange::SendFrame(Bytes bytes, int replyLength) {
     emit(act::Send(std::move(bytes), replyLength));
 }
 
+int FrameExchange::HelloPortNumber() const { return PortNumber(all_.PortName); }
+
 void FrameExchange::SendHello() {
-    Bytes hello = BuildHello(PortNumber(all_.PortName), helloForRead_, hooks_.random);
+    Bytes hello = BuildHello(HelloPortNumber(), helloForRead_, hooks_.random);
     SendFrame(std::move(hello), 1);
 }
 

@@ -56,6 +56,9 @@ class FrameExchange : public Engine {
     virtual void OnReply() = 0;
     // The reply timer expired while no error had been shown.
     virtual void OnReplyTimeout();
+    // The port number the hello names; PortNumber of the state record's PortName (raising
+    // ConversionError for a name without a number). An exchange that always names port 1 overrides it.
+    virtual int HelloPortNumber() const;
 
     // Sending: pause, reply length, RxCount := 0, purge, write.
     void SendFrame(Bytes bytes, int replyLength);

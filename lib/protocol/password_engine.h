@@ -9,6 +9,9 @@
 
 namespace kv::protocol {
 
+// After every ending the window is ready (Write enabled) again this long after the message.
+inline constexpr int kPasswordReadyAgainMs = 300;
+
 // The three password edits of the window.
 struct PasswordChangeTexts {
     std::string oldPassword;

@@ -10,6 +10,10 @@
 
 namespace kv::protocol {
 
+// After a successful writing the window sets its progress bar to 0 and is ready (Ok enabled) again
+// this long after the message.
+inline constexpr int kWriteReadyAgainMs = 500;
+
 // What the writing window's password panel says.
 struct WriteOptions {
     // The password panel is open: a password the radio refuses is not retried through the dialog.

@@ -1,7 +1,10 @@
 #include "sim/sim_radio.h"
 
+#include "files/datafile.h"
 #include "protocol/frames.h"
 #include "protocol/handshake.h"
+#include "state/models.h"
+#include "state/tall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +38,23 @@ SimRadio::SimRadio() {
 }
 
 SimRadio::SimRadio(const RadioImage& memory) : memory_(memory) {}
+
+std::optional<SimRadio> SimRadio::FromDataFile(const std::string& path, std::string* error) {
+    TALL all;
+    TModelList scratch;
+    BuildModelTable(all, scratch);
+    const TModelType* first = ModelTable().ModelAt(0);
+    ApplyModel(all, first->Ident, BandList().CodeOf(first->DefaultBand), true);
+    NewImage(all, false);
+    const LoadOutcome outcome = LoadDataFile(all, path);
+    if (outcome.result != LoadResult::Ok) {
+        if (error) *error = outcome.detail.empty() ? std::string("not a data file: ") + path : outcome.detail;
+        return std::nullopt;
+    }
+    SimRadio radio(all.Image);
+    radio.setIdent(all.ModelIdent);
+    return radio;
+}
 
 int SimRadio::count(FrameKind kind) const {
     return static_cast<int>(std::count_if(received_.begin(), received_.end(),

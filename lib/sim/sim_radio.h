@@ -98,6 +98,9 @@ class SimRadio {
     // A radio with an erased memory (0xFF) and the built-in model "KV5208B".
     SimRadio();
     explicit SimRadio(const RadioImage& memory);
+    // A radio whose memory is the image of a data file (*.dat); nullopt with the reason when the file
+    // cannot be opened as a data file.
+    static std::optional<SimRadio> FromDataFile(const std::string& path, std::string* error = nullptr);
 
     // Bytes from the PC. Returns one reply per frame completed by these bytes, in order.
     std::vector<SimReply> onBytes(std::span<const std::uint8_t> bytes);

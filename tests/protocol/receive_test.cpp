@@ -127,6 +127,8 @@ class Opening : public ::testing::Test {
         engine.start();
         return engine.onTimer(kHelloTimer);
     }
+
+  public:
     static bool Sends(const Actions& actions, const Bytes& bytes) {
         for (const auto& a : actions)
             if (a.kind == ActionKind::Send && a.bytes == bytes) return true;
@@ -166,6 +168,16 @@ TEST_F(Opening, AHelloRefusedEndsByTheReplyTimer) {
     EXPECT_FALSE(Sends(a, {'E'}));
     EXPECT_EQ(a.back(), act::Finished(Outcome::Failed, "ComError", true));
     EXPECT_TRUE(engine.finished());
+}
+
+TEST(OpeningLetters, EachHelloOfAPortBeyondNineDrawsItsOwnLetter) {
+    kv::TALL all = kvtest::ExchangeAll();
+    all.PortName = "COM10";
+    ExchangeHooks hooks;
+    hooks.random = kvtest::Scripted({0, 4});
+    ReadEngine engine(all, hooks);
+    EXPECT_TRUE(Opening::Sends(engine.start(), kvtest::Hello('e', 'R')));
+    EXPECT_TRUE(Opening::Sends(engine.onTimer(kHelloTimer), kvtest::Hello('i', 'R')));
 }
 
 TEST_F(Opening, APortNameWithoutNumberLeavesTheWindowIdleWithTheMessage) {

@@ -1,3 +1,4 @@
+#include "files/datafile.h"
 #include "protocol/frames.h"
 #include "protocol/handshake.h"
 #include "protocol/read_engine.h"
@@ -196,6 +197,26 @@ TEST(VirtualLine, APurgeDropsWhatHasArrivedButNotWhatIsStillOnTheLine) {
     line2.run();
     EXPECT_EQ(line2.finishedAction()->key, "ComError");
     EXPECT_EQ(late.count(FrameKind::ModelQuery), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SimRadioFromDataFile, TakesTheImageOfADataFile) {
+    kv::TALL all = kvtest::MakeAll("KV-5208(VHF)", "136 - 174MHz");
+    all.Image[16] = 0x12;
+    const std::string path = ::testing::TempDir() + "kv-sim-radio.dat";
+    ASSERT_TRUE(kv::SaveDataFile(all, path));
+    auto radio = SimRadio::FromDataFile(path);
+    ASSERT_TRUE(radio);
+    EXPECT_EQ(radio->memory()[16], 0x12);
+    EXPECT_EQ(radio->memory()[kv::kBandCodeOffset], 0xF2);
+    EXPECT_EQ(radio->ident(), "KV5208B");
+    std::string error;
+    EXPECT_FALSE(SimRadio::FromDataFile(path + ".missing", &error));
+    EXPECT_FALSE(error.empty());
+    std::remove(path.c_str());
 }
 
 } // namespace
