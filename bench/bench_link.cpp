@@ -49,17 +49,19 @@ kv::TALL Record(const std::string& port) {
     all.PortName = port;
     all.HostCode = kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier(all.HostTag));
     // All 16 channels in use.
-    for (int n = 1; n <= all.ChannelCount; ++n) kv::CreateChannel(all, n, std::to_string(430 + n) + ".125");
+    for (int n = 1; n <= all.ChannelCount; ++n)
+        kv::CreateChannel(all, n, std::to_string(430 + n) + ".125");
     return all;
 }
 
 // The radio behind a pseudo-terminal, served on a thread of its own.
 class RadioLine {
-public:
+  public:
     RadioLine(const std::string& path, int lineRate, const kv::RadioImage& memory) : radio_(memory) {
         link_ = std::make_unique<kv::io::PtyLink>(path, lineRate, [this](std::span<const std::uint8_t> in) {
             std::vector<kv::io::PtyLink::Answer> answers;
-            for (auto& r : radio_.onBytes(in)) answers.push_back({std::move(r.bytes), r.delayMs});
+            for (auto& r : radio_.onBytes(in))
+                answers.push_back({std::move(r.bytes), r.delayMs});
             return answers;
         });
         thread_ = std::thread([this] { link_->serve(); });
@@ -69,7 +71,7 @@ public:
         thread_.join();
     }
 
-private:
+  private:
     kv::sim::SimRadio radio_;
     std::unique_ptr<kv::io::PtyLink> link_;
     std::thread thread_;
@@ -165,11 +167,12 @@ int main(int argc, char** argv) {
     };
 
     std::printf("full exchanges against the simulated radio on a pseudo-terminal, %d rounds each\n", rounds);
-    std::printf("%-6s %-9s %9s %9s %7s %12s %6s %13s\n", "", "line", "wall ms", "floor ms", "ratio", "pause+line",
-                "bytes", "step+ avg/max");
+    std::printf("%-6s %-9s %9s %9s %7s %12s %6s %13s\n", "", "line", "wall ms", "floor ms", "ratio",
+                "pause+line", "bytes", "step+ avg/max");
     for (int lineRate : {4800, 0})
         for (const auto& x : exchanges)
-            for (int i = 0; i < rounds; ++i) Print(x.name, lineRate, Measure(port, lineRate, x.make));
+            for (int i = 0; i < rounds; ++i)
+                Print(x.name, lineRate, Measure(port, lineRate, x.make));
     fs::remove_all(dir);
     return 0;
 }

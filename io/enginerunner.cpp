@@ -34,7 +34,8 @@ double Transcript::PausesAndLineMs(int baudRate) const {
 }
 
 EngineRunner::EngineRunner(QObject* parent)
-    : QObject(parent), port_(new QSerialPort(this)), openTimer_(new QTimer(this)), waitTimer_(new QTimer(this)) {
+    : QObject(parent), port_(new QSerialPort(this)), openTimer_(new QTimer(this)),
+      waitTimer_(new QTimer(this)) {
     openTimer_->setSingleShot(true);
     openTimer_->setTimerType(Qt::PreciseTimer);
     waitTimer_->setSingleShot(true);
@@ -199,7 +200,8 @@ void EngineRunner::onEngineTimer(int id) {
 }
 
 void EngineRunner::add(protocol::Actions actions) {
-    for (auto& a : actions) actions_.push_back(std::move(a));
+    for (auto& a : actions)
+        actions_.push_back(std::move(a));
 }
 
 void EngineRunner::pump() {
@@ -309,7 +311,8 @@ void EngineRunner::finish(Outcome outcome, const QString& key, bool closeWindow)
 }
 
 void EngineRunner::stopEngineTimers() {
-    for (auto& [id, t] : timers_) t->stop();
+    for (auto& [id, t] : timers_)
+        t->stop();
 }
 
 void EngineRunner::dropTimerEvents(int id) {

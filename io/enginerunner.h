@@ -21,7 +21,7 @@ namespace kv::io {
 // What crossed the line during one exchange, for measuring the driver against the protocol's floor.
 struct Transcript {
     struct Entry {
-        qint64 atNs = 0;  // since the exchange started
+        qint64 atNs = 0;   // since the exchange started
         bool sent = false; // true: PC to radio; false: radio to PC
         protocol::Bytes bytes;
     };
@@ -39,7 +39,7 @@ struct Transcript {
 
 class EngineRunner : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit EngineRunner(QObject* parent = nullptr);
     ~EngineRunner() override;
 
@@ -66,7 +66,7 @@ public:
     // Closes the port (stopping an exchange in progress without a word to the engine).
     void closePort();
 
-signals:
+  signals:
     void portOpened();
     void portFailed(const QString& reason);
     void progress(int pos, int max);
@@ -74,7 +74,7 @@ signals:
     // The exchange is over; the port is closed. `key` is the message to show (empty: none).
     void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
 
-private:
+  private:
     struct Event {
         enum Kind { Bytes, Timer, LineError } kind = Bytes;
         protocol::Bytes bytes;

@@ -13,14 +13,12 @@ namespace {
 
 TEST(RadioPort, DevicePathOfAPortName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ttyUSB0", "/dev/ttyUSB0"},
-        {"ttyACM1", "/dev/ttyACM1"},
-        {"COM3", "/dev/COM3"},
-        {"/tmp/kv-sim", "/tmp/kv-sim"},
-        {"./radio", "./radio"},
-        {"/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},
+        {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyACM1", "/dev/ttyACM1"},
+        {"COM3", "/dev/COM3"},       {"/tmp/kv-sim", "/tmp/kv-sim"},
+        {"./radio", "./radio"},      {"/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},
     };
-    for (const auto& [name, path] : cases) EXPECT_EQ(kv::io::PortDevicePath(name), path) << name;
+    for (const auto& [name, path] : cases)
+        EXPECT_EQ(kv::io::PortDevicePath(name), path) << name;
 }
 
 TEST(RadioPort, BaudRateOfTheStateRecordsCode) {
@@ -54,8 +52,10 @@ TEST(RadioPort, ListedPortsExistAndUsbPortsComeFirst) {
     bool otherSeen = false;
     for (const auto& p : ports) {
         EXPECT_TRUE(std::filesystem::exists(p.systemLocation.toStdString())) << p.name.toStdString();
-        if (p.usbId.isEmpty()) otherSeen = true;
-        else EXPECT_FALSE(otherSeen) << p.name.toStdString() << " follows a port without USB ids";
+        if (p.usbId.isEmpty())
+            otherSeen = true;
+        else
+            EXPECT_FALSE(otherSeen) << p.name.toStdString() << " follows a port without USB ids";
     }
 }
 
