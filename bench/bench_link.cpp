@@ -15,10 +15,7 @@
 #include "state/models.h"
 #include "state/tall.h"
 
-#if __has_include("protocol/write_engine.h")
 #include "protocol/write_engine.h"
-#define KV_BENCH_WRITE 1
-#endif
 
 #include "exchange.h"
 #include "ptylink.h"
@@ -161,9 +158,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Exchange> exchanges = {
         {"read", [](kv::TALL& all) { return std::make_unique<kv::protocol::ReadEngine>(all); }},
-#ifdef KV_BENCH_WRITE
         {"write", [](kv::TALL& all) { return std::make_unique<kv::protocol::WriteEngine>(all); }},
-#endif
     };
 
     std::printf("full exchanges against the simulated radio on a pseudo-terminal, %d rounds each\n", rounds);
