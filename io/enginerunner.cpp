@@ -52,11 +52,15 @@ EngineRunner::~EngineRunner() {
 }
 
 void EngineRunner::openPort(const QString& portName) {
+    if (engine_) return; // an exchange owns the port
     portName_ = portName;
     beginOpening();
 }
 
 void EngineRunner::run(const QString& portName, protocol::Engine& engine) {
+    // A new exchange replaces one still running; the old engine hears nothing more.
+    waitTimer_->stop();
+    stopEngineTimers();
     engine_ = &engine;
     engineStarted_ = false;
     actions_.clear();

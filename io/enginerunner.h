@@ -50,7 +50,8 @@ class EngineRunner : public QObject {
     const Transcript& transcript() const { return transcript_; }
 
     // Opens the port: closes it, pauses 50 ms, opens `portName` with the radio's line settings and
-    // discards its buffers. Ends with portOpened() or portFailed(reason).
+    // discards its buffers. Ends with portOpened() or portFailed(reason). Ignored while an exchange
+    // runs.
     void openPort(const QString& portName);
     // Runs `engine` (which must outlive the exchange) over the port: at once when `portName` is the
     // open port, otherwise after opening it as openPort() does. A failed opening ends the exchange
