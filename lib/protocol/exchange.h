@@ -65,11 +65,11 @@ class FrameExchange : public Engine {
     void SendHello();
     // Acknowledge awaiting 1 byte, reply timer started.
     void SendAck();
-    void StartReplyTimer() { emit(act::StartTimer(kReplyTimer, kReplyTimeoutMs)); }
-    void StopReplyTimer() { emit(act::StopTimer(kReplyTimer)); }
+    void StartReplyTimer() { Emit(act::StartTimer(kReplyTimer, kReplyTimeoutMs)); }
+    void StopReplyTimer() { Emit(act::StopTimer(kReplyTimer)); }
     void SetProgress(int pos, int max);
     void AdvanceProgress() { SetProgress(std::min(pos_ + 1, max_), max_); }
-    void emit(Action a) { out_.push_back(std::move(a)); }
+    void Emit(Action a) { out_.push_back(std::move(a)); }
     // Ends with the end command, the message and the given outcome.
     void FinishExchange(const std::string& messageKey, Outcome outcome, bool closeWindow);
     void Finish(Outcome outcome, const std::string& messageKey, bool closeWindow);

@@ -34,7 +34,7 @@ class Probe : public FrameExchange {
         calls.push_back({RxCount, Bytes(RxBuffer.begin(), RxBuffer.begin() + RxCount)});
         Stage = 0;
         if (throwInReply) {
-            emit(act::Message("before the fault"));
+            Emit(act::Message("before the fault"));
             throw std::runtime_error("fault");
         }
     }
