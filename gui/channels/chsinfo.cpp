@@ -116,7 +116,15 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent) : TfC
     connect(ChValue, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { ChValueDblClickCell(index); });
 }
 
-TfChsInfo::~TfChsInfo() = default;
+TfChsInfo::~TfChsInfo() {
+    // The grid goes with the window's children; its last cursor moves must not reach this window.
+    ChValue->selectionModel()->disconnect(this);
+    ChValue->disconnect(this);
+    // A cell edit still open is stored as the grid goes, without messages to a window that is gone.
+    model_->onFreqMessage = nullptr;
+    model_->onStored = nullptr;
+    model_->onError = nullptr;
+}
 
 QComboBox* TfChsInfo::AddList(const char* name, const QStringList& items) {
     auto* box = new QComboBox(this);

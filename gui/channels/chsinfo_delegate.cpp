@@ -19,6 +19,7 @@ constexpr int kToneMaxLength = 5;
 // Dynamic properties of an editor: the user typed into it / picked an item from its list.
 constexpr const char* kEdited = "kvEdited";
 constexpr const char* kPicked = "kvPicked";
+constexpr const char* kReturn = "kvReturn";
 
 bool IsFreq(int id) { return id == kFieldRxFreq || id == kFieldTxFreq; }
 bool IsTone(int id) { return id == kFieldRxTone || id == kFieldTxTone; }
@@ -28,6 +29,9 @@ bool IsTone(int id) { return id == kFieldRxTone || id == kFieldTxTone; }
 bool GridKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // Return ends the edit through the view, which stores the cell; the list must not store it
+    // a second time when it takes the typed text for one of its items.
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) watched->setProperty(kReturn, true);
     // Short cuts (copy, paste, undo, select all) and keys that type nothing pass unfiltered.
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const QString text = key->text();
@@ -68,8 +72,6 @@ QWidget* ChsInfoDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         box->setCompleter(nullptr);
         box->addItems(model_.ToneItems());
         box->lineEdit()->setMaxLength(kToneMaxLength);
-        // The list keeps the focus and hands typed keys to its text field: the filter sits on the list.
-        box->installEventFilter(new GridKeyFilter(id, box));
         connect(box->lineEdit(), &QLineEdit::textEdited, box, [box] { box->setProperty(kEdited, true); });
     } else if (id == kFieldCall1 || id == kFieldCall2) {
         box->addItems(model_.CallItems());
@@ -77,11 +79,14 @@ QWidget* ChsInfoDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         const int col = model_.ColumnOf(id);
         if (col >= 0) box->addItems(model_.Columns()[static_cast<std::size_t>(col)].items);
     }
+    // An editable list keeps the focus and hands typed keys to its text field: the filter sits on the list.
+    box->installEventFilter(new GridKeyFilter(id, box));
     // Picking an item from the list stores it at once.
     auto* self = const_cast<ChsInfoDelegate*>(this);
     connect(box, &QComboBox::activated, box, [self, box](int item) {
         if (item < 0) return;
         box->setProperty(kPicked, true);
+        if (box->property(kReturn).toBool()) return;
         emit self->commitData(box);
         emit self->closeEditor(box);
     });
@@ -105,6 +110,8 @@ void ChsInfoDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
             box->setCurrentIndex(item);
         else
             box->setEditText(text);
+        // Typing into the cell replaces what it showed.
+        box->lineEdit()->selectAll();
         return;
     }
     if (id == kFieldCall1 || id == kFieldCall2) {
