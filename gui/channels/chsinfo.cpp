@@ -34,19 +34,22 @@ constexpr int kTranslateFirstItemOnly = -3;
 
 QStringList ToQ(const std::vector<std::string>& items) {
     QStringList out;
-    for (const auto& s : items) out << Q(s);
+    for (const auto& s : items)
+        out << Q(s);
     return out;
 }
 
 QStringList Items(const QComboBox* box) {
     QStringList out;
-    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
     return out;
 }
 
 } // namespace
 
-TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent) : TfChildWindow(state, main, parent) {
+TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
+    : TfChildWindow(state, main, parent) {
     setObjectName("fChsInfo");
     setWindowTitle("Channel Information");
 
@@ -66,7 +69,8 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent) : TfC
         if (!*line.listControl) continue;
         const QString name = line.listControl;
         bool known = false;
-        for (const QComboBox* box : lists_) known = known || box->objectName() == name;
+        for (const QComboBox* box : lists_)
+            known = known || box->objectName() == name;
         if (!known) lists_.push_back(AddList(line.listControl, ToQ(line.items)));
     }
     for (QComboBox* box : lists_) {
@@ -113,7 +117,8 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent) : TfC
     };
     connect(ChValue->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { ChValueSelectCell(current); });
-    connect(ChValue, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { ChValueDblClickCell(index); });
+    connect(ChValue, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { ChValueDblClickCell(index); });
 }
 
 TfChsInfo::~TfChsInfo() {
@@ -134,7 +139,9 @@ QComboBox* TfChsInfo::AddList(const char* name, const QStringList& items) {
     return box;
 }
 
-QString TfChsInfo::noneText() const { return clNone->text(); }
+QString TfChsInfo::noneText() const {
+    return clNone->text();
+}
 
 void TfChsInfo::FormShow() {
     ApplyLanguage(state_, this, false);
@@ -210,9 +217,13 @@ void TfChsInfo::MoveTo(int left, int top) {
         move(left, top);
 }
 
-void TfChsInfo::RefreshChannelRow(int n) { model_->RefreshChannelRow(n); }
+void TfChsInfo::RefreshChannelRow(int n) {
+    model_->RefreshChannelRow(n);
+}
 
-void TfChsInfo::RefreshAllRows() { model_->RefreshAllRows(); }
+void TfChsInfo::RefreshAllRows() {
+    model_->RefreshAllRows();
+}
 
 void TfChsInfo::FillCallList(bool noCheck) {
     const std::vector<int> old = model_->CallMemories();

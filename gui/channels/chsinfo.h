@@ -22,7 +22,7 @@ class ChsInfoModel;
 
 class TfChsInfo : public TfChildWindow {
     Q_OBJECT
-public:
+  public:
     TfChsInfo(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ~TfChsInfo() override;
 
@@ -46,10 +46,10 @@ public:
     int selectedRow() const { return selRow_; }
     int selectedColumn() const { return selCol_; }
 
-protected:
+  protected:
     void FormShow() override;
 
-private:
+  private:
     void BuildColumns();
     void MoveTo(int left, int top);
     void ChValueSelectCell(const QModelIndex& current);

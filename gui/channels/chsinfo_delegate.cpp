@@ -21,8 +21,12 @@ constexpr const char* kEdited = "kvEdited";
 constexpr const char* kPicked = "kvPicked";
 constexpr const char* kReturn = "kvReturn";
 
-bool IsFreq(int id) { return id == kFieldRxFreq || id == kFieldTxFreq; }
-bool IsTone(int id) { return id == kFieldRxTone || id == kFieldTxTone; }
+bool IsFreq(int id) {
+    return id == kFieldRxFreq || id == kFieldTxFreq;
+}
+bool IsTone(int id) {
+    return id == kFieldRxTone || id == kFieldTxTone;
+}
 
 } // namespace
 
@@ -47,7 +51,8 @@ bool GridKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-ChsInfoDelegate::ChsInfoDelegate(ChsInfoModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+ChsInfoDelegate::ChsInfoDelegate(ChsInfoModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
 
 QWidget* ChsInfoDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
@@ -121,7 +126,8 @@ void ChsInfoDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     box->setCurrentIndex(index.data(ChsInfoModel::HiddenRole).toInt());
 }
 
-void ChsInfoDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void ChsInfoDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                   const QModelIndex& index) const {
     const int id = model_.ColumnId(index.column());
     // The flags are cleared before storing: a message shown while storing takes the focus away
     // from the editor, and that must not store the same edit a second time.

@@ -45,16 +45,19 @@ void SetMemoryLength(kv::TALL& all, int m, std::uint8_t length) {
     all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(m)] = length;
 }
 
-std::uint8_t RecordByte(const kv::TALL& all, int n, int byte) { return all.Image[kv::ChannelOffset(n) + byte]; }
+std::uint8_t RecordByte(const kv::TALL& all, int n, int byte) {
+    return all.Image[kv::ChannelOffset(n) + byte];
+}
 
 class Grid : public ::testing::Test {
-protected:
+  protected:
     // Opens the window; showKeys replaces keys of the column specification first (line id -> key).
     void Open(const std::vector<std::pair<int, const char*>>& showKeys = {}) {
         window = std::make_unique<TfChsInfo>(t.state, main);
         if (!showKeys.empty()) {
             auto* spec = window->findChild<QTableWidget*>("ColShow");
-            for (const auto& [id, key] : showKeys) spec->item(id - 1, 0)->setText(key);
+            for (const auto& [id, key] : showKeys)
+                spec->item(id - 1, 0)->setText(key);
         }
         window->show();
         window->activateWindow();
@@ -74,7 +77,8 @@ protected:
     void Type(int n, int id, const char* keys, bool enter = true) {
         view->setFocus();
         view->setCurrentIndex(Cell(n, id));
-        for (const char* k = keys; *k; ++k) QTest::keyClick(Focus(), *k);
+        for (const char* k = keys; *k; ++k)
+            QTest::keyClick(Focus(), *k);
         if (enter) Confirm();
     }
     // Return in an editor stores the cell once the event loop runs.
@@ -113,8 +117,9 @@ TEST_F(Grid, ColumnsFollowTheSpecification) {
     Open();
     EXPECT_EQ(window->objectName(), "fChsInfo");
     EXPECT_EQ(window->windowTitle(), "Channel Information");
-    const QStringList titles = {"No.",   "RX Frequency", "TX Frequency",    "QT/DQT Dec", "QT/DQT Enc", "QT/DQT Type",
-                                "TX Power", "Channel Spacing", "Scan", "Busy Lock", "Epilogue"};
+    const QStringList titles = {"No.",        "RX Frequency", "TX Frequency", "QT/DQT Dec",
+                                "QT/DQT Enc", "QT/DQT Type",  "TX Power",     "Channel Spacing",
+                                "Scan",       "Busy Lock",    "Epilogue"};
     ASSERT_EQ(model->columnCount(), titles.size());
     int width = 0;
     for (int c = 0; c < model->columnCount(); ++c) {
@@ -135,10 +140,17 @@ TEST_F(Grid, RowsShowTheImage) {
     kv::TALL& all = t.state.all;
     kv::CreateChannel(all, 1, "446.00625");
     kv::CreateChannel(all, 16, "462.5");
-    const std::pair<int, const char*> fields[] = {
-        {kTx, ""},  {kRxTone, "D754I"}, {kTxTone, "254.1"}, {kv::kFieldDqtType, "0"}, {kv::kFieldPower, "0"},
-        {kv::kFieldSpacing, "0"}, {kv::kFieldScan, "1"}, {kv::kFieldBusyLock, "0"}, {kv::kFieldTailElim, "0"}};
-    for (const auto& [code, text] : fields) kv::SetChannelField(all, 16, code, text);
+    const std::pair<int, const char*> fields[] = {{kTx, ""},
+                                                  {kRxTone, "D754I"},
+                                                  {kTxTone, "254.1"},
+                                                  {kv::kFieldDqtType, "0"},
+                                                  {kv::kFieldPower, "0"},
+                                                  {kv::kFieldSpacing, "0"},
+                                                  {kv::kFieldScan, "1"},
+                                                  {kv::kFieldBusyLock, "0"},
+                                                  {kv::kFieldTailElim, "0"}};
+    for (const auto& [code, text] : fields)
+        kv::SetChannelField(all, 16, code, text);
     Open();
 
     struct Case {
@@ -208,11 +220,19 @@ TEST_F(Grid, TypingRxIntoAFreeRowCreatesTheChannel) {
     EXPECT_EQ(all.Image[kv::kSettingsOffset + 2], 0xFB);
     EXPECT_EQ(all.Modified, 1);
     EXPECT_TRUE(t.messages.empty());
-    const std::pair<int, const char*> shown[] = {
-        {kNo, "3"},       {kRx, "446.00625"}, {kTx, "446.00625"}, {kRxTone, "None"}, {kTxTone, "None"},
-        {kv::kFieldDqtType, "Normal"}, {kv::kFieldPower, "High"}, {kv::kFieldSpacing, "Wide"},
-        {kv::kFieldScan, "Add"}, {kv::kFieldBusyLock, "Off"}, {kv::kFieldTailElim, "On"}};
-    for (const auto& [id, text] : shown) EXPECT_EQ(Text(3, id), text) << id;
+    const std::pair<int, const char*> shown[] = {{kNo, "3"},
+                                                 {kRx, "446.00625"},
+                                                 {kTx, "446.00625"},
+                                                 {kRxTone, "None"},
+                                                 {kTxTone, "None"},
+                                                 {kv::kFieldDqtType, "Normal"},
+                                                 {kv::kFieldPower, "High"},
+                                                 {kv::kFieldSpacing, "Wide"},
+                                                 {kv::kFieldScan, "Add"},
+                                                 {kv::kFieldBusyLock, "Off"},
+                                                 {kv::kFieldTailElim, "On"}};
+    for (const auto& [id, text] : shown)
+        EXPECT_EQ(Text(3, id), text) << id;
     EXPECT_EQ(Hidden(3, kNo), "1");
     EXPECT_TRUE(Editable(3, kv::kFieldPower));
     EXPECT_EQ(t.state.all.CurrentChannel, 3);
@@ -244,9 +264,9 @@ TEST(GridFrequencies, MessagesAndStoredValues) {
         bool inUse; // channel 4 holds 446.00625 before typing
         int id;
         const char* keys;
-        const char* message;    // "" for none
-        const char* rx;         // receive frequency shown afterwards, "" for a free row
-        const char* tx;         // transmit frequency shown afterwards
+        const char* message; // "" for none
+        const char* rx;      // receive frequency shown afterwards, "" for a free row
+        const char* tx;      // transmit frequency shown afterwards
     };
     const Case cases[] = {
         {true, kRx, "445", "", "445.00000", "446.00625"},
@@ -319,9 +339,10 @@ TEST_F(Grid, TypedTonesAreNormalised) {
         const char* bytes; // tone word in the record
     };
     const Case cases[] = {
-        {kRxTone, "d23", "D230N", "30 82"},  {kTxTone, "12", "30.0", "00 03"},   {kRxTone, "300", "290.0", "00 29"},
-        {kRxTone, "67", "67.0", "70 06"},    {kTxTone, "d0z23n", "D023N", "23 80"}, // z is dropped
-        {kRxTone, "D754I", "D754I", "54 C7"}, {kRxTone, "", "None", "FF FF"},
+        {kRxTone, "d23", "D230N", "30 82"},    {kTxTone, "12", "30.0", "00 03"},
+        {kRxTone, "300", "290.0", "00 29"},    {kRxTone, "67", "67.0", "70 06"},
+        {kTxTone, "d0z23n", "D023N", "23 80"}, // z is dropped
+        {kRxTone, "D754I", "D754I", "54 C7"},  {kRxTone, "", "None", "FF FF"},
     };
     kv::CreateChannel(t.state.all, 7, "446.00625");
     kv::SetChannelField(t.state.all, 7, kRxTone, "100.0");
@@ -380,7 +401,8 @@ TEST_F(Grid, ListEditsWriteTheirBits) {
         main.syncs.clear();
         Pick(3, k.id, k.key);
         EXPECT_EQ(Text(3, k.id), k.shown);
-        const std::uint8_t b = k.byte < 0 ? t.state.all.Image[kv::kSettingsOffset + 2] : RecordByte(t.state.all, 3, k.byte);
+        const std::uint8_t b =
+            k.byte < 0 ? t.state.all.Image[kv::kSettingsOffset + 2] : RecordByte(t.state.all, 3, k.byte);
         EXPECT_EQ((b & k.mask) != 0, k.set);
         EXPECT_EQ(t.state.all.Modified, 1);
         EXPECT_EQ(main.syncs, std::vector<int>{2});
@@ -391,12 +413,19 @@ TEST_F(Grid, ListEditsWriteTheirBits) {
 // Every field a specification line can name, shown by changing the keys of the hidden lines.
 TEST_F(Grid, HiddenColumnsWhenShown) {
     kv::CreateChannel(t.state.all, 1, "446.00625");
-    Open({{9, "S-M-S"}, {12, "S-M-S"}, {13, "S-M-S"}, {15, "S-M-S"}, {16, "S-M-S"}, {19, "S-M-S"}, {20, "S-M-M"}});
+    Open({{9, "S-M-S"},
+          {12, "S-M-S"},
+          {13, "S-M-S"},
+          {15, "S-M-S"},
+          {16, "S-M-S"},
+          {19, "S-M-S"},
+          {20, "S-M-M"}});
     const std::pair<int, const char*> shown[] = {{kv::kFieldVox, "No"},       {kv::kFieldCompander, "No"},
                                                  {kv::kFieldScrambler, "No"}, {kv::kFieldPttId, "Off"},
                                                  {kv::kFieldAni, "OFF"},      {kv::kFieldApro, "Off"},
                                                  {kv::kColumnMore, ">>"}};
-    for (const auto& [id, text] : shown) EXPECT_EQ(Text(1, id), text) << id;
+    for (const auto& [id, text] : shown)
+        EXPECT_EQ(Text(1, id), text) << id;
     EXPECT_FALSE(Editable(1, kv::kColumnMore));
     EXPECT_EQ(Cell(1, kv::kColumnMore).data(Qt::BackgroundRole).value<QColor>(),
               QApplication::palette().color(QPalette::Button));

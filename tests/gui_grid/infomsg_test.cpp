@@ -1,7 +1,7 @@
-#include "editors/infomsg.h"
 #include "channels/chsinfo.h"
 #include "channels/chsinfo_model.h"
 #include "codec/channel.h"
+#include "editors/infomsg.h"
 #include "fake_main.h"
 
 #include <QDir>
@@ -28,17 +28,16 @@ void WriteText(kv::TALL& all, int offset, int length, const char* text) {
 
 TEST(InfoMsg, InformationText) {
     struct Case {
-        const char* serial;   // written at the start of the field; "" leaves it erased
+        const char* serial; // written at the start of the field; "" leaves it erased
         std::uint8_t showSales;
-        const char* lines;    // the expected text, lines joined with '|'
+        const char* lines; // the expected text, lines joined with '|'
     };
     const Case cases[] = {
-        {"", 0,
-         "*Frequency*|| 400 - 480MHz||*Serial Number*|| ||*Embedded Message*|| Hello World"},
-        {"A1", 0,
-         "*Frequency*|| 400 - 480MHz||*Serial Number*|| A1||*Embedded Message*|| Hello World"},
+        {"", 0, "*Frequency*|| 400 - 480MHz||*Serial Number*|| ||*Embedded Message*|| Hello World"},
+        {"A1", 0, "*Frequency*|| 400 - 480MHz||*Serial Number*|| A1||*Embedded Message*|| Hello World"},
         {"SN-0042", 1,
-         "*Frequency*|| 400 - 480MHz||*Serial Number*|| SN-0042||*Sales area*|| EU||*Embedded Message*|| Hello World"},
+         "*Frequency*|| 400 - 480MHz||*Serial Number*|| SN-0042||*Sales area*|| EU||*Embedded Message*|| "
+         "Hello World"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.serial);
@@ -115,7 +114,8 @@ TEST(WindowTexts, ChineseTextsReachTheControls) {
     EXPECT_EQ(grid.windowTitle(), QString::fromUtf8("信道信息"));
     EXPECT_EQ(grid.noneText(), QString::fromUtf8("无"));
     auto* model = grid.model();
-    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("接收频率"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QString::fromUtf8("接收频率"));
     EXPECT_EQ(model->index(0, model->ColumnOf(kv::kFieldPower)).data().toString(), QString::fromUtf8("高"));
     EXPECT_EQ(model->index(0, model->ColumnOf(kv::kFieldRxTone)).data().toString(), QString::fromUtf8("无"));
 }
