@@ -33,8 +33,8 @@ bool IsTone(int id) {
 bool GridKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    // Return ends the edit through the view, which stores the cell; the list must not store it
-    // a second time when it takes the typed text for one of its items.
+    // Return ends the edit through the view, which stores the cell; the list need not end it too
+    // when it takes the typed text for one of its items.
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) watched->setProperty(kReturn, true);
     // Short cuts (copy, paste, undo, select all) and keys that type nothing pass unfiltered.
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
@@ -129,8 +129,7 @@ void ChsInfoDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 void ChsInfoDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                    const QModelIndex& index) const {
     const int id = model_.ColumnId(index.column());
-    // The flags are cleared before storing: a message shown while storing takes the focus away
-    // from the editor, and that must not store the same edit a second time.
+    // Each flag is used up by the store it causes.
     auto take = [editor](const char* flag) {
         bool set = editor->property(flag).toBool();
         editor->setProperty(flag, false);

@@ -347,9 +347,11 @@ TEST_F(Grid, TypedTonesAreNormalised) {
     kv::CreateChannel(t.state.all, 7, "446.00625");
     kv::SetChannelField(t.state.all, 7, kRxTone, "100.0");
     kv::SetChannelField(t.state.all, 7, kTxTone, "100.0");
+    t.state.all.CurrentChannel = 7;
     Open();
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "column " << k.id << " typed " << k.keys);
+        main.syncs.clear();
         if (*k.keys)
             Type(7, k.id, k.keys);
         else
@@ -358,7 +360,29 @@ TEST_F(Grid, TypedTonesAreNormalised) {
         EXPECT_EQ(Hidden(7, k.id), QString(k.shown) == "None" ? "0" : "1");
         const int offset = k.id == kRxTone ? 8 : 10;
         EXPECT_EQ(Slice(t.state.all, kv::ChannelOffset(7) + offset, 2), Hex(k.bytes));
+        EXPECT_EQ(main.syncs, std::vector<int>{2}); // stored once, also when the text names a listed tone
     }
+}
+
+// A message window takes the focus from the cell editor while the edit is being stored; the edit
+// is still stored, and the message shown, once.
+TEST_F(Grid, MessageWindowTakingTheFocusStoresOnce) {
+    kv::CreateChannel(t.state.all, 2, "446.00625");
+    t.state.all.CurrentChannel = 2;
+    QWidget other;
+    t.state.hooks.message = [this, &other](const QString& caption, const QString& text, int kind) {
+        t.messages.push_back({caption, text, kind});
+        other.show();
+        other.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+        return 1;
+    };
+    Open();
+    Type(2, kRx, "700");
+    ASSERT_EQ(t.messages.size(), 1u);
+    EXPECT_EQ(t.messages[0].text, kErrRange);
+    EXPECT_EQ(Text(2, kRx), "480.00000");
+    EXPECT_EQ(main.syncs, std::vector<int>{2});
 }
 
 TEST_F(Grid, PickingFromTheToneList) {
