@@ -204,4 +204,19 @@ const std::vector<KeyField>& KeyFields() {
     return keys;
 }
 
+const std::vector<std::string>& LongPressTimes() {
+    static const std::vector<std::string> items = Steps(0.5, 5.0, 0.5, 1);
+    return items;
+}
+
+const std::vector<DtmfCode>& DtmfCodes() {
+    static const std::vector<DtmfCode> codes = {
+        {"cxBOTv", "Begin of Tx", 1, 80, 56, 0x0F, 55, 0x01},
+        {"cxEOTv", "End of Tx", 2, 88, 56, 0xF0, 55, 0x02},
+        {"cxStunSv", "Remote Stun", 4, 64, 57, 0x0F, 55, 0x04},
+        {"cxKillSv", "Remote Kill", 5, 72, 57, 0xF0, 55, 0x08},
+    };
+    return codes;
+}
+
 } // namespace kv

@@ -62,5 +62,33 @@ struct KeyField {
     bool longPress;
 };
 const std::vector<KeyField>& KeyFields();
+// Setting byte of the long-press time (index into LongPressTimes()).
+inline constexpr std::uint8_t kLongPressTimeByte = 25;
+// Items of the long-press time list: "0.5" ... "5.0" seconds.
+const std::vector<std::string>& LongPressTimes();
+
+// One DTMF code of the DTMF window (PTT ID and remote stun/kill codes): where its digits, its
+// length (length - 1 in a nibble) and its absent flag live.
+struct DtmfCode {
+    const char* control; // code edit, e.g. "cxBOTv"
+    const char* label;   // English label
+    int tag;             // edit tag: 1 BOT, 2 EOT, 4 stun, 5 kill
+    std::uint8_t digitBase; // first setting byte of the 16 digits
+    std::uint8_t lengthByte, lengthMask;
+    std::uint8_t absentByte, absentMask; // flag 1: no code
+};
+// The four DTMF codes in the order of their edit tags.
+const std::vector<DtmfCode>& DtmfCodes();
+// Digits of each DTMF code and autodial memory.
+inline constexpr int kDtmfCodeDigits = 16;
+// ID code: its first setting byte, its stored digits, and the edit's length limits.
+inline constexpr std::uint8_t kIdCodeByte = 59;
+inline constexpr int kIdCodeDigits = 10;
+inline constexpr int kIdCodeMaxTyped = 6;
+inline constexpr int kIdCodeMinDigits = 3;
+// Autodial memories: 16 of 9 bytes each (length byte, then 16 digits) from setting byte 96.
+inline constexpr int kAutodialCount = 16;
+inline constexpr int kAutodialFirstByte = 96;
+inline constexpr int kAutodialStride = 9;
 
 } // namespace kv

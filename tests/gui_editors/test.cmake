@@ -1,0 +1,1 @@
+kv_test(gui_editors kvgui Qt6::Test)
