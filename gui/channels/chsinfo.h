@@ -27,8 +27,9 @@ class TfChsInfo : public TfChildWindow {
     ~TfChsInfo() override;
 
     ChildKind kind() const override { return ChildKind::ChsInfo; }
-    // Shows all channels again (after the image was replaced).
-    void ReloadFromImage() override { RefreshAllRows(); }
+    // Shows all channels again. The main window asks for this also after an autodial memory
+    // changed, so the call list is rebuilt and references to memories no longer in use are removed.
+    void ReloadFromImage() override { FillCallList(false); }
     // Shows one channel again (after the channel edit window changed it).
     void RefreshChannel(int channel) override { RefreshChannelRow(channel); }
 

@@ -507,8 +507,9 @@ TEST_F(Grid, CallListsFromTheAutodialMemories) {
     SetMemoryLength(all, 5, 4);
     window->FillCallList(true);
     EXPECT_EQ(Text(1, kv::kFieldCall1), "5");
+    // The memories window has the main window reload the grid after a memory changed.
     SetMemoryLength(all, 5, 0);
-    window->FillCallList(false);
+    window->ReloadFromImage();
     EXPECT_EQ(RecordByte(all, 1, 13) & 0x04, 0x04);
     EXPECT_EQ(Text(1, kv::kFieldCall1), "None");
     EXPECT_EQ(Text(1, kv::kFieldCall2), "2");
