@@ -163,7 +163,8 @@ QVariant ChsInfoModel::headerData(int section, Qt::Orientation orientation, int 
     case ColumnIdRole:
         return col.id;
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        // Titles longer than their column continue on a second line of the high header row.
+        return int(Qt::AlignCenter) | int(Qt::TextWordWrap);
     case Qt::ForegroundRole:
         if (look_.numberColor.isValid()) return look_.numberColor;
         return {};
