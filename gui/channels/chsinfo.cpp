@@ -54,18 +54,18 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
     setWindowTitle("Channel Information");
 
     // The column specification: key (shown, alignment, kind) and value (width@title) per line.
-    const auto& spec = ChannelColumns();
-    ColShow = new QTableWidget(static_cast<int>(spec.size()), 2, this);
+    const auto& lines = ChannelColumns();
+    ColShow = new QTableWidget(static_cast<int>(lines.size()), 2, this);
     ColShow->setObjectName("ColShow");
     ColShow->setProperty("kvValueList", true);
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-        ColShow->setItem(static_cast<int>(i), 0, new QTableWidgetItem(spec[i].key));
-        ColShow->setItem(static_cast<int>(i), 1, new QTableWidgetItem(spec[i].value));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ColShow->setItem(static_cast<int>(i), 0, new QTableWidgetItem(lines[i].key));
+        ColShow->setItem(static_cast<int>(i), 1, new QTableWidgetItem(lines[i].value));
     }
     ColShow->hide();
 
-    // The item lists, each once, named as the specification lines name them.
-    for (const auto& line : spec) {
+    // The item lists, each once, named as the lines of the column specification name them.
+    for (const auto& line : lines) {
         if (!*line.listControl) continue;
         const QString name = line.listControl;
         bool known = false;
@@ -168,7 +168,7 @@ void TfChsInfo::FormShow() {
 
 void TfChsInfo::BuildColumns() {
     std::vector<GridColumn> columns;
-    const auto& spec = ChannelColumns();
+    const auto& lines = ChannelColumns();
     for (int r = 0; r < ColShow->rowCount(); ++r) {
         const std::string key = S(ColShow->item(r, 0)->text());
         if (key.empty() || key[0] != 'S') continue;
@@ -179,8 +179,8 @@ void TfChsInfo::BuildColumns() {
         const std::string value = S(ColShow->item(r, 1)->text());
         col.width = ColumnWidth(value);
         col.title = Q(ColumnTitle(value));
-        if (r < static_cast<int>(spec.size()) && *spec[static_cast<std::size_t>(r)].listControl) {
-            const QString list = spec[static_cast<std::size_t>(r)].listControl;
+        if (r < static_cast<int>(lines.size()) && *lines[static_cast<std::size_t>(r)].listControl) {
+            const QString list = lines[static_cast<std::size_t>(r)].listControl;
             for (const QComboBox* box : lists_)
                 if (box->objectName() == list && box != cxDQTv && box != cxCall) col.items = Items(box);
         }

@@ -19,7 +19,7 @@ namespace kv::gui {
 
 // One shown column of the grid, built from a line of the column specification.
 struct GridColumn {
-    int id = 0;         // line number of the specification: 1 number, 2..19 field codes, 20 more
+    int id = 0;         // line number in the column specification: 1 number, 2..19 field codes, 20 more
     char alignment = 0; // 'L', 'M', 'R'; anything else leaves the view's default
     char kind = 0;      // 'N' number, 'M' more, 'R' editable in a free row, other: only in a row in use
     int width = 0;      // pixels
