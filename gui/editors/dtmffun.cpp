@@ -158,12 +158,16 @@ QLineEdit* TfDtmfFun::MakeCodeEdit(const QString& name, int tag, bool idCode) {
     edit->setValidator(new DigitValidator(idCode ? kDecimalKeys : kDtmfKeys, maxLength, edit));
     // Enter or leaving the edit stores a code the user changed.
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, tag] {
-        if (Loading || !edit->isModified()) return;
-        edit->setModified(false);
+        if (Loading || edit->text() == shownCodes_[tag]) return;
         StoreCode(tag);
     });
     codeEdits_[tag] = edit;
     return edit;
+}
+
+void TfDtmfFun::ShowCode(int tag, const QString& text) {
+    codeEdits_[tag]->setText(text);
+    shownCodes_[tag] = codeEdits_[tag]->text();
 }
 
 void TfDtmfFun::PrepareLists() { BuildMemoryGrid(); }
@@ -194,11 +198,11 @@ void TfDtmfFun::LoadSettings() {
     for (const auto& c : DtmfCodes()) {
         const bool absent = SettingGet(all, c.absentByte, c.absentMask) == 1;
         const int length = SettingGet(all, c.lengthByte, c.lengthMask) + 1;
-        codeEdits_[c.tag]->setText(absent ? QString() : Q(ReadDigits(all, c.digitBase, length, kDigitFiller)));
+        ShowCode(c.tag, absent ? QString() : Q(ReadDigits(all, c.digitBase, length, kDigitFiller)));
     }
     std::string id = ReadDigits(all, kIdCodeByte, kIdCodeDigits, kLastDecimalDigit);
     while (static_cast<int>(id.size()) < kIdCodeMinDigits) id += '0';
-    codeEdits_[kTagIdCode]->setText(Q(id));
+    ShowCode(kTagIdCode, Q(id));
     for (int m = 1; m <= kAutodialCount; ++m) {
         const int length = all.Image[kSettingsOffset + MemoryLengthByte(m)];
         const std::string text = length > kDtmfCodeDigits ? std::string() : ReadDigits(all, MemoryLengthByte(m) + 1, length, kDigitFiller);
@@ -216,7 +220,7 @@ void TfDtmfFun::StoreCode(int tag) {
         t = t.substr(0, kIdCodeMaxTyped);
         if (static_cast<int>(t.size()) < kIdCodeMinDigits) t = (t + "000").substr(0, kIdCodeMinDigits);
         WriteDigits(all, kIdCodeByte, kIdCodeDigits, t);
-        edit->setText(Q(t));
+        ShowCode(tag, Q(t));
     } else if (const DtmfCode* code = CodeOfTag(tag)) {
         if (t.empty()) {
             // The old digits and length stay; the radio sends no code.
@@ -227,6 +231,7 @@ void TfDtmfFun::StoreCode(int tag) {
             SettingSet(all, code->lengthByte, code->lengthMask, static_cast<std::uint8_t>(t.size() - 1));
             WriteDigits(all, code->digitBase, kDtmfCodeDigits, t);
         }
+        ShowCode(tag, Q(t));
     }
     all.Modified = 1;
     Loading = false;
