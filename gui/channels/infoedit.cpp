@@ -255,9 +255,11 @@ void TfInfoEdit::ClearControls() {
     cxVoxEn->setChecked(false);
 }
 
-std::optional<std::string> TfInfoEdit::ToneTextToStore(const QComboBox* list) const {
+std::optional<std::string> TfInfoEdit::ToneTextToStore(const QComboBox* list, bool typing) const {
     const QString text = list->currentText().trimmed();
-    if (text.isEmpty() || text == list->itemText(0)) return std::string();
+    if (text == list->itemText(0)) return std::string();
+    // An empty text while typing is the start of a new tone, not yet "none".
+    if (text.isEmpty()) return typing ? std::nullopt : std::optional<std::string>(std::string());
     const std::string t = S(text);
     if (IsCompleteTone(t)) return UpperAscii(t);
     return std::nullopt;
@@ -287,8 +289,8 @@ void TfInfoEdit::SaveChannel() {
         if (ParseDecimal(rx)) write(kFieldRxFreq, rx);
         const std::string tx = S(cxTx_Freq->text().trimmed());
         if (tx.empty() || ParseDecimal(tx)) write(kFieldTxFreq, tx);
-        if (auto tone = ToneTextToStore(cxRxDcts)) write(kFieldRxTone, *tone);
-        if (auto tone = ToneTextToStore(cxTxDcts)) write(kFieldTxTone, *tone);
+        if (auto tone = ToneTextToStore(cxRxDcts, false)) write(kFieldRxTone, *tone);
+        if (auto tone = ToneTextToStore(cxTxDcts, false)) write(kFieldTxTone, *tone);
         const std::pair<int, QComboBox*> lists[] = {{kFieldPower, cxPwrv}, {kFieldSpacing, cxBand},
                                                      {kFieldBusyLock, cxBclo}, {kFieldAni, cxAnis},
                                                      {kFieldPttId, cxPtts}};
@@ -397,16 +399,20 @@ void TfInfoEdit::cxIndexPropertiesChange() {
 }
 
 void TfInfoEdit::cxToneChanged(const QComboBox* list) {
-    if (Loading || !ToneTextToStore(list)) return;
+    if (Loading || !ToneTextToStore(list, true)) return;
     SaveChannel();
 }
 
 void TfInfoEdit::cxToneEditDone(QComboBox* list) {
-    if (Loading || ToneTextToStore(list)) return;
-    // An unfinished or unreadable tone becomes the tone the channel grid would make of it.
+    if (Loading || ToneTextToStore(list, true)) return;
+    // An unfinished or unreadable tone becomes the tone the channel grid would make of it; an
+    // empty text is no tone.
     const std::string normalised = NormaliseToneText(S(list->currentText().trimmed()));
     Loading = true;
-    SetToneText(list, Q(normalised));
+    if (normalised.empty())
+        list->setCurrentIndex(0);
+    else
+        SetToneText(list, Q(normalised));
     Loading = false;
     SaveChannel();
 }

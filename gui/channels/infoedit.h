@@ -48,8 +48,9 @@ private:
     void cxToneChanged(const QComboBox* list);
     // Leaving a tone list: text that is not a complete tone is normalised and stored.
     void cxToneEditDone(QComboBox* list);
-    // Text to store for a tone list: empty for none, nullopt while it is not a complete tone.
-    std::optional<std::string> ToneTextToStore(const QComboBox* list) const;
+    // Text to store for a tone list: empty for none, nullopt while it is not a complete tone
+    // (while typing, an empty text is not complete either).
+    std::optional<std::string> ToneTextToStore(const QComboBox* list, bool typing) const;
     // Shows the message of a frequency check with the Caution caption.
     void ShowFreqMessage(const std::string& text);
     // Puts the stored frequency back into an edit after a refused entry.
