@@ -59,7 +59,8 @@ void SetToneText(QComboBox* list, const QString& text) {
 
 } // namespace
 
-TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent) : TfChildWindow(state, main, parent) {
+TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
+    : TfChildWindow(state, main, parent) {
     setObjectName("fInfoEdit");
     setWindowTitle(QStringLiteral("Channel Edit"));
     auto* layout = new QVBoxLayout(this);
@@ -139,7 +140,8 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent) : T
     cxVoxEn = makeCheck("cxVoxEn", "Vox");
     cxComp = makeCheck("cxComp", "Compander");
     cxScrm = makeCheck("cxScrm", "Scrambler");
-    for (QCheckBox* hidden : {cxVoxEn, cxComp, cxScrm}) hidden->hide();
+    for (QCheckBox* hidden : {cxVoxEn, cxComp, cxScrm})
+        hidden->hide();
     lNone = new QLabel(QStringLiteral("None"), this);
     lNone->setObjectName("lNone");
     lNone->hide();
@@ -169,14 +171,16 @@ void TfInfoEdit::FormShow() {
 
 void TfInfoEdit::FillChannelList() {
     cxIndex->clear();
-    for (int ch = 1; ch <= state_.all.ChannelCount; ++ch) cxIndex->addItem(QString::number(ch));
+    for (int ch = 1; ch <= state_.all.ChannelCount; ++ch)
+        cxIndex->addItem(QString::number(ch));
 }
 
 void TfInfoEdit::FillCallLists() {
     for (QComboBox* list : {cxCall1, cxCall2}) {
         list->clear();
         list->addItem(callNone_);
-        for (int m : AutodialInUse(state_.all)) list->addItem(QString::number(m));
+        for (int m : AutodialInUse(state_.all))
+            list->addItem(QString::number(m));
     }
 }
 
@@ -184,7 +188,8 @@ void TfInfoEdit::FillToneLists() {
     const auto items = FillToneList(S(lNone->text()));
     for (QComboBox* list : {cxRxDcts, cxTxDcts}) {
         list->clear();
-        for (const auto& item : items) list->addItem(Q(item));
+        for (const auto& item : items)
+            list->addItem(Q(item));
     }
 }
 
@@ -230,9 +235,9 @@ void TfInfoEdit::LoadChannel() {
 }
 
 void TfInfoEdit::EnableControls(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{cxTx_Freq, cxRxDcts, cxTxDcts, cxPwrv, cxBand, cxBclo, cxAnis,
-                                                      cxTail, cxPtts, cxCall1, cxCall2, cxScan, cxDQTx, cxVoxEn,
-                                                      cxComp, cxScrm})
+    for (QWidget* w : std::initializer_list<QWidget*>{cxTx_Freq, cxRxDcts, cxTxDcts, cxPwrv, cxBand, cxBclo,
+                                                      cxAnis, cxTail, cxPtts, cxCall1, cxCall2, cxScan,
+                                                      cxDQTx, cxVoxEn, cxComp, cxScrm})
         w->setEnabled(on);
 }
 
@@ -291,9 +296,11 @@ void TfInfoEdit::SaveChannel() {
         if (tx.empty() || ParseDecimal(tx)) write(kFieldTxFreq, tx);
         if (auto tone = ToneTextToStore(cxRxDcts, false)) write(kFieldRxTone, *tone);
         if (auto tone = ToneTextToStore(cxTxDcts, false)) write(kFieldTxTone, *tone);
-        const std::pair<int, QComboBox*> lists[] = {{kFieldPower, cxPwrv}, {kFieldSpacing, cxBand},
-                                                     {kFieldBusyLock, cxBclo}, {kFieldAni, cxAnis},
-                                                     {kFieldPttId, cxPtts}};
+        const std::pair<int, QComboBox*> lists[] = {{kFieldPower, cxPwrv},
+                                                    {kFieldSpacing, cxBand},
+                                                    {kFieldBusyLock, cxBclo},
+                                                    {kFieldAni, cxAnis},
+                                                    {kFieldPttId, cxPtts}};
         for (auto [code, list] : lists)
             if (list->currentIndex() >= 0) write(code, index(list));
         write(kFieldCall1, call(cxCall1));

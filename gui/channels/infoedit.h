@@ -17,7 +17,7 @@ namespace kv::gui {
 
 class TfInfoEdit : public TfChildWindow {
     Q_OBJECT
-public:
+  public:
     TfInfoEdit(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ChildKind kind() const override { return ChildKind::InfoEdit; }
     // Shows the current channel of the state record.
@@ -25,11 +25,11 @@ public:
     void ReloadFromImage() override { LoadChannel(); }
     bool isLoading() const { return Loading; }
 
-protected:
+  protected:
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FillChannelList();
     // The none text, then the numbers of the autodial memories in use.
     void FillCallLists();

@@ -15,18 +15,18 @@ namespace kv::gui {
 
 class TfDtmfFun : public TfFieldEditor {
     Q_OBJECT
-public:
+  public:
     TfDtmfFun(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ChildKind kind() const override { return ChildKind::DtmfFun; }
 
     // Edit tags of the code edits.
     static constexpr int kTagIdCode = 3;
 
-protected:
+  protected:
     void PrepareLists() override;
     void LoadSettings() override;
 
-private:
+  private:
     QLineEdit* MakeCodeEdit(const QString& name, int tag, bool idCode);
     // Shows a code as loaded or stored; the edit stores again only when its text differs.
     void ShowCode(int tag, const QString& text);

@@ -10,8 +10,8 @@
 namespace {
 
 using kvtest::Check;
-using kvtest::EditorEnv;
 using kvtest::Edit;
+using kvtest::EditorEnv;
 using kvtest::Hex;
 using kvtest::List;
 using kvtest::Shown;
@@ -47,30 +47,35 @@ void TypeMemory(QWidget* w, int m, const QString& text) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString MemoryText(QWidget* w, int m) { return kvtest::Child<QTableWidget>(w, "ChValue")->item(m - 1, 1)->text(); }
+QString MemoryText(QWidget* w, int m) {
+    return kvtest::Child<QTableWidget>(w, "ChValue")->item(m - 1, 1)->text();
+}
 
 TEST(DtmfFun, ResetImageShowsTheDefaults) {
     EditorEnv env;
     auto w = env.Open<kv::gui::TfDtmfFun>();
     for (const char* code : {"cxBOTv", "cxEOTv", "cxStunSv", "cxKillSv"})
         EXPECT_TRUE(Edit(w.get(), code)->text().isEmpty()) << code;
-    for (const char* box : {"cxBeep", "cxDeTs", "cxIDReset"}) EXPECT_TRUE(Check(w.get(), box)->isChecked()) << box;
+    for (const char* box : {"cxBeep", "cxDeTs", "cxIDReset"})
+        EXPECT_TRUE(Check(w.get(), box)->isChecked()) << box;
     const std::pair<const char*, const char*> lists[] = {
-        {"cxEfSv", "0"},     {"cxTxYs", "On"},   {"cxStunSw", "Tx Inhibit"}, {"cxAuReset", "10"},
-        {"cxRate", "100"},   {"cxFiSv", "0"},    {"cxFiDv", "1000"},         {"cxDCode", "D Code"},
-        {"cxTxDv", "500"},   {"cxGroup", "Off"}, {"cxRxDv", "500"},
+        {"cxEfSv", "0"},   {"cxTxYs", "On"},   {"cxStunSw", "Tx Inhibit"}, {"cxAuReset", "10"},
+        {"cxRate", "100"}, {"cxFiSv", "0"},    {"cxFiDv", "1000"},         {"cxDCode", "D Code"},
+        {"cxTxDv", "500"}, {"cxGroup", "Off"}, {"cxRxDv", "500"},
     };
-    for (auto [list, text] : lists) EXPECT_EQ(Shown(List(w.get(), list)), text) << list;
+    for (auto [list, text] : lists)
+        EXPECT_EQ(Shown(List(w.get(), list)), text) << list;
     EXPECT_EQ(Edit(w.get(), "cxIDCode")->text().toStdString(), "0000");
-    for (int m = 1; m <= 16; ++m) EXPECT_TRUE(MemoryText(w.get(), m).isEmpty()) << m;
+    for (int m = 1; m <= 16; ++m)
+        EXPECT_TRUE(MemoryText(w.get(), m).isEmpty()) << m;
 }
 
 TEST(DtmfFun, StoresPttIdAndStunCodes) {
     struct Case {
         const char* control;
         const char* typed;
-        int digits;              // first digit byte
-        const char* digitBytes;  // 8 bytes afterwards
+        int digits;             // first digit byte
+        const char* digitBytes; // 8 bytes afterwards
         int lengthByte;
         std::uint8_t lengthAfter;
         std::uint8_t flagsAfter; // setting byte 55
@@ -86,7 +91,8 @@ TEST(DtmfFun, StoresPttIdAndStunCodes) {
         EditorEnv env;
         env.setting(55) = 0xFF;
         env.setting(56) = env.setting(57) = 0x77;
-        for (int n = 64; n < 96; ++n) env.setting(n) = 0x00;
+        for (int n = 64; n < 96; ++n)
+            env.setting(n) = 0x00;
         auto w = env.Open<kv::gui::TfDtmfFun>();
         Type(Edit(w.get(), c.control), c.typed);
         EXPECT_EQ(Settings(env, c.digits, 8), Hex(c.digitBytes)) << c.control;
@@ -167,7 +173,7 @@ TEST(DtmfFun, MemoriesLoadByTheirLengthByte) {
     env.setting(96) = 5;
     env.setting(105) = 17; // memory 2: above 16 reads as empty
     kv::WriteDigits(env.all(), 106, 16, "999");
-    env.setting(114) = 0;  // memory 3: empty
+    env.setting(114) = 0; // memory 3: empty
     env.all().Modified = 0;
     auto w = env.Open<kv::gui::TfDtmfFun>();
     EXPECT_EQ(MemoryText(w.get(), 1).toStdString(), "01234");
@@ -185,14 +191,12 @@ TEST(DtmfFun, ListsStoreIntoTheirFieldsOnly) {
         std::uint8_t before, after;
     };
     const Case cases[] = {
-        {"cxEfSv", 2, 51, 0xF0, 0xD0},   // item "500" stores 1
-        {"cxEfSv", 0, 51, 0x00, 0x30},   // item "0" stores 3
-        {"cxGroup", 4, 51, 0xF0, 0xF4},
-        {"cxStunSw", 0, 52, 0xFF, 0x7F},
-        {"cxTxYs", 0, 52, 0xCE, 0x8E},   // bits 0x0E of byte 52 belong to no control
-        {"cxAuReset", 60, 53, 0x8A, 0xBC},
-        {"cxTxDv", 14, 54, 0x10, 0xE0},
-        {"cxRate", 9, 48, 0x0C, 0x09},   // from a value beyond the list
+        {"cxEfSv", 2, 51, 0xF0, 0xD0}, // item "500" stores 1
+        {"cxEfSv", 0, 51, 0x00, 0x30}, // item "0" stores 3
+        {"cxGroup", 4, 51, 0xF0, 0xF4},    {"cxStunSw", 0, 52, 0xFF, 0x7F},
+        {"cxTxYs", 0, 52, 0xCE, 0x8E}, // bits 0x0E of byte 52 belong to no control
+        {"cxAuReset", 60, 53, 0x8A, 0xBC}, {"cxTxDv", 14, 54, 0x10, 0xE0},
+        {"cxRate", 9, 48, 0x0C, 0x09}, // from a value beyond the list
     };
     for (const auto& c : cases) {
         EditorEnv env;

@@ -14,7 +14,9 @@ using kvtest::Hex;
 using kvtest::List;
 using kvtest::Shown;
 
-std::vector<std::uint8_t> Record(EditorEnv& env, int n) { return kvtest::Slice(env.all(), kv::ChannelOffset(n), 16); }
+std::vector<std::uint8_t> Record(EditorEnv& env, int n) {
+    return kvtest::Slice(env.all(), kv::ChannelOffset(n), 16);
+}
 
 void Type(QLineEdit* edit, const QString& text) {
     edit->selectAll();
@@ -69,7 +71,8 @@ TEST(InfoEdit, ShowsAUsedChannel) {
     EXPECT_EQ(Shown(List(w.get(), "cxCall2")), "None");
     EXPECT_TRUE(Check(w.get(), "cxScan")->isChecked());
     EXPECT_FALSE(Check(w.get(), "cxDQTx")->isChecked());
-    for (const char* hidden : {"cxVoxEn", "cxComp", "cxScrm"}) EXPECT_TRUE(Check(w.get(), hidden)->isHidden()) << hidden;
+    for (const char* hidden : {"cxVoxEn", "cxComp", "cxScrm"})
+        EXPECT_TRUE(Check(w.get(), hidden)->isHidden()) << hidden;
     EXPECT_TRUE(List(w.get(), "cxTxDcts")->isEnabled());
 }
 
@@ -113,6 +116,7 @@ TEST(InfoEdit, TypedFrequenciesAreCheckedAndRounded) {
     const Case cases[] = {
         {"cxRx_Freq", "446.011", "446.01000", "", "A8 8E A8 02"},
         {"cxRx_Freq", "446.007", "446.00625", "", "31 8D A8 02"},
+        {"cxRx_Freq", "44x6-.5MHz", "446.50000", "", "10 4E A9 02"}, // only digits and "." pass
         {"cxRx_Freq", "500", "500.00000", "Frequecy is Out of range.", "80 F0 FA 02"},
         {"cxRx_Freq", "700", "480.00000", "The frequecy number come amiss!", "00 6C DC 02"},
         {"cxRx_Freq", "1.2.3", "446.00625", "The frequecy number come amiss!", "31 8D A8 02"},
@@ -177,10 +181,10 @@ TEST(InfoEdit, ListsAndBoxesStoreTheirChannelBits) {
         std::uint8_t mask, value;
     };
     const Case cases[] = {
-        {"cxPwrv", 1, 12, 0x01, 0x01},  {"cxBand", 0, 12, 0x40, 0x00}, {"cxBclo", 0, 12, 0x04, 0x00},
-        {"cxAnis", 0, 13, 0x80, 0x00},  {"cxTail", 0, 12, 0x10, 0x00}, {"cxPtts", 3, 13, 0x30, 0x00},
+        {"cxPwrv", 1, 12, 0x01, 0x01},  {"cxBand", 0, 12, 0x40, 0x00},  {"cxBclo", 0, 12, 0x04, 0x00},
+        {"cxAnis", 0, 13, 0x80, 0x00},  {"cxTail", 0, 12, 0x10, 0x00},  {"cxPtts", 3, 13, 0x30, 0x00},
         {"cxPtts", 0, 13, 0x30, 0x30},  {"cxCall1", 1, 14, 0x0F, 0x01}, {"cxCall1", 0, 13, 0x04, 0x04},
-        {"cxCall2", 2, 14, 0xF0, 0x40}, {"cxDQTx", 1, 12, 0x80, 0x00}, {"cxScan", 0, 13, 0x40, 0x40},
+        {"cxCall2", 2, 14, 0xF0, 0x40}, {"cxDQTx", 1, 12, 0x80, 0x00},  {"cxScan", 0, 13, 0x40, 0x40},
     };
     for (const auto& c : cases) {
         EditorEnv env;
@@ -216,17 +220,13 @@ TEST(InfoEdit, TypedTonesStoreWhenCompleteAndNormaliseOnLeaving) {
         const char* word; // receive tone bytes afterwards
     };
     const Case cases[] = {
-        {"D02", false, "D02", "23 80"},          // unfinished: the stored tone stays
-        {"D754I", false, "D754I", "54 C7"},
-        {"d754n", false, "d754n", "54 87"},
-        {"D02", true, "D020N", "20 80"},         // leaving completes it
-        {"d8", true, "D700N", "00 87"},
-        {"x", true, "D777N", "77 87"},
-        {"100", false, "100", "00 10"},
-        {"254.1", true, "254.1", "41 25"},
-        {"67.0", false, "67.0", "70 06"},
-        {"None", false, "None", "FF FF"},
-        {"", true, "None", "FF FF"},             // left empty: no tone
+        {"D02", false, "D02", "23 80"}, // unfinished: the stored tone stays
+        {"D754I", false, "D754I", "54 C7"}, {"d754n", false, "d754n", "54 87"},
+        {"D02", true, "D020N", "20 80"}, // leaving completes it
+        {"d8", true, "D700N", "00 87"},     {"x", true, "D777N", "77 87"},
+        {"100", false, "100", "00 10"},     {"254.1", true, "254.1", "41 25"},
+        {"67.0", false, "67.0", "70 06"},   {"None", false, "None", "FF FF"},
+        {"", true, "None", "FF FF"}, // left empty: no tone
     };
     for (const auto& c : cases) {
         EditorEnv env;

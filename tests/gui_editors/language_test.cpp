@@ -65,7 +65,8 @@ std::vector<std::pair<QString, QString>> Entries(const QString& path) {
 
 std::vector<QString> Keys(const QString& path) {
     std::vector<QString> keys;
-    for (const auto& entry : Entries(path)) keys.push_back(entry.first);
+    for (const auto& entry : Entries(path))
+        keys.push_back(entry.first);
     return keys;
 }
 

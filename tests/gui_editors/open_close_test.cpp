@@ -42,7 +42,8 @@ struct ImageCase {
 // Autodial memories with valid length bytes, so that decoding a channel has no call reference to
 // repair (the channel codec repairs a reference to a memory whose length byte exceeds 16).
 void ValidMemoryLengths(EditorEnv& e) {
-    for (int m = 1; m <= 16; ++m) e.setting(kv::AutodialLengthByte(m)) = static_cast<std::uint8_t>(m % 17);
+    for (int m = 1; m <= 16; ++m)
+        e.setting(kv::AutodialLengthByte(m)) = static_cast<std::uint8_t>(m % 17);
 }
 
 const std::vector<ImageCase>& Images() {
@@ -61,7 +62,8 @@ const std::vector<ImageCase>& Images() {
         {"random bytes",
          [](EditorEnv& e) {
              std::mt19937 random(5208);
-             for (auto& b : e.all().Image) b = static_cast<std::uint8_t>(random());
+             for (auto& b : e.all().Image)
+                 b = static_cast<std::uint8_t>(random());
              ValidMemoryLengths(e);
          }},
     };
@@ -86,7 +88,9 @@ TEST(AllEditors, OpeningAndClosingChangesNothing) {
 }
 
 // The setting bits a field of the settings table owns.
-std::uint8_t OwnedBits(const kv::SettingField& f) { return f.mask; }
+std::uint8_t OwnedBits(const kv::SettingField& f) {
+    return f.mask;
+}
 
 // Picking another item of one bound list (or flipping one check box) changes only the bits of
 // that field; the editors write all their fields, so this checks that every other field is written
@@ -123,7 +127,8 @@ TEST(AllEditors, ChangingOneControlChangesOnlyItsField) {
                     EXPECT_EQ(changed & ~allowed, 0) << where << " at image offset " << i;
                 }
                 if (f->kind != kv::FieldKind::Check) {
-                    EXPECT_EQ(kv::FieldItemIndex(env.all(), *f), kvtest::List(w.get(), f->control)->currentIndex())
+                    EXPECT_EQ(kv::FieldItemIndex(env.all(), *f),
+                              kvtest::List(w.get(), f->control)->currentIndex())
                         << where;
                 }
             }
