@@ -2,6 +2,7 @@
 #include "common.h"
 #include "view.h"
 
+#include "codec/channel_edit.h"
 #include "codec/columns.h"
 #include "codec/freq.h"
 #include "codec/numtext.h"
@@ -40,8 +41,8 @@ int FieldCodeOf(const std::string& name) {
 // kept; a value the grid would have to replace is refused, so a script never stores a frequency
 // other than the one it asked for.
 std::string CheckedFreq(const kv::TALL& all, const std::string& text) {
-    double mhz = 0;
-    switch (kv::ParseFreq(all, text, mhz)) {
+    kv::TypedFreq f = kv::CheckTypedFreq(all, text);
+    switch (f.check) {
     case kv::FreqCheck::Ok:
         break;
     case kv::FreqCheck::OutOfBand:
@@ -51,13 +52,13 @@ std::string CheckedFreq(const kv::TALL& all, const std::string& text) {
         throw Failure{Texts().ErrRange + " (\"" + text + "\"; the model accepts " + kv::FormatFixed(all.ModelMinMHz, 0) +
                       " - " + kv::FormatFixed(all.ModelMaxMHz, 0) + " MHz)"};
     }
-    return kv::FreqToText(mhz);
+    return f.text;
 }
 
-// The memories that calls may name: those whose length byte is 1..16.
+// The memories that calls may name.
 bool MemoryInUse(const kv::TALL& all, int m) {
-    std::uint8_t len = all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(m)];
-    return len >= 1 && len <= 16;
+    auto memories = kv::CallMemories(all);
+    return std::find(memories.begin(), memories.end(), m) != memories.end();
 }
 
 // Text stored for a list field: the item index (or, for calls, the memory number) from an item name or index.
@@ -86,15 +87,14 @@ void SetField(kv::TALL& all, int n, int code, const std::string& rawValue) {
     std::string value(kv::Trim(rawValue));
     switch (code) {
     case kv::kFieldRxFreq:
-        if (value.empty()) return kv::SetChannelField(all, n, code, "");
-        if (kv::ChannelFlag(all, n, kv::kInUseMap)) return kv::SetChannelField(all, n, code, CheckedFreq(all, value));
-        return kv::CreateChannel(all, n, CheckedFreq(all, value));
+        return kv::StoreRxFreq(all, n, value.empty() ? "" : CheckedFreq(all, value));
     case kv::kFieldTxFreq:
         return kv::SetChannelField(all, n, code, value.empty() ? "" : CheckedFreq(all, value));
     case kv::kFieldRxTone:
-    case kv::kFieldTxTone:
-        if (value.empty() || kv::EqualsNoCase(value, "None")) return kv::SetChannelField(all, n, code, "");
-        return kv::SetChannelField(all, n, code, kv::NormaliseToneText(value));
+    case kv::kFieldTxTone: {
+        static const std::vector<std::string> toneList = kv::FillToneList("None");
+        return kv::SetChannelField(all, n, code, kv::ToneTextToStore(value, toneList, "None"));
+    }
     default:
         return kv::SetChannelField(all, n, code, ListValue(all, code, value));
     }

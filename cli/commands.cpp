@@ -9,6 +9,8 @@ const std::vector<Command>& Commands() {
         {"dump", "dump --json FILE.dat", CmdDump},
         {"set-channel", "set-channel FILE.dat N field=value ... [-o OUT.dat]", CmdSetChannel},
         {"clear-channel", "clear-channel FILE.dat N [-o OUT.dat]", CmdClearChannel},
+        {"ports", "ports", CmdPorts},
+        {"read", "read --port PORT -o FILE.dat [--alignment]", CmdRead},
     };
     return commands;
 }

@@ -24,5 +24,7 @@ int CmdShow(const Args& args);
 int CmdDump(const Args& args);
 int CmdSetChannel(const Args& args);
 int CmdClearChannel(const Args& args);
+int CmdPorts(const Args& args);
+int CmdRead(const Args& args);
 
 } // namespace kvcli

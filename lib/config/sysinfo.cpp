@@ -3,6 +3,7 @@
 #include "codec/numtext.h"
 #include "config/ini.h"
 #include "config/language.h"
+#include "protocol/handshake.h"
 #include "state/models.h"
 #include "state/tall.h"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr const char* kDefaultPort = "Com1";
 constexpr const char* kDefaultLanguageList = "English|Chinese";
 constexpr const char* kFallbackLanguage = "English";
+// The factory window's super password when SysInfo.Ini names none.
+constexpr const char* kDefaultSuperPassword = "39463946";
 
 // Blanks and control characters end an unquoted list item.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -81,6 +84,8 @@ bool IsPlainFileName(std::string_view name) {
 void LoadSystemSettings(TALL& all) {
     const IniFile ini = IniFile::Load(SysInfoPath(all));
     all.PortName = ini.Get(kSysInfoSection, "Com", kDefaultPort);
+    all.SuperPassword = ini.Get(kSysInfoSection, "SuperPassword", kDefaultSuperPassword);
+    if (all.SuperPassword.empty()) all.SuperPassword = kDefaultSuperPassword;
 
     auto id = ParseInteger(ini.Get(kSysInfoSection, "Language_ID", "0"));
     if (id && *id >= std::numeric_limits<std::int32_t>::min() && *id <= std::numeric_limits<std::int32_t>::max()) {
@@ -130,6 +135,9 @@ void StartUp(TALL& all, TLanguage& lang) {
     TModelList models;
     BuildModelTable(all, models);
     LoadLanguage(all, lang, all.LanguageName);
+    // The identification exchange presents this machine by a code derived from the model tag, the
+    // first disk's serial number and the processor signature.
+    all.HostCode = protocol::HostCodeOf(protocol::BuildHostIdentifier(all.HostTag));
 }
 
 } // namespace kv

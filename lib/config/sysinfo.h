@@ -29,7 +29,7 @@ bool SaveSystemSettings(const TALL& all, std::string* error = nullptr);
 // language and similar names from settings files can never lead outside the program folder.
 bool IsPlainFileName(std::string_view name);
 // The start-up steps that need no window: program folder, fixed fields, settings, model table and
-// the texts of the chosen language. (The host code is left empty here; the radio link derives it.)
+// the texts of the chosen language, and the host code of this machine.
 void StartUp(TALL& all, TLanguage& lang);
 
 } // namespace kv

@@ -38,6 +38,7 @@ struct TALL {
     std::string UniversalPassword;  // empty: the password features are off
     std::string CurrentPassword;    // radio password of the last successful read
     std::uint8_t SuperPasswordOk = 0; // 1 once the factory super password was entered
+    std::string SuperPassword;      // the factory window's super password (SysInfo.Ini "SuperPassword")
     std::int32_t KeyCount = 0;      // programmable side keys of the current model
     std::uint8_t ShowSalesArea = 0; // 1: sales area shown in status bar and radio information
     std::uint8_t Modified = 0;      // 1 when the image holds changes not yet saved

@@ -1,0 +1,52 @@
+#include "radio_exchange.h"
+
+#include "common.h"
+
+#include "exchange.h"
+#include "protocol/frames.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+
+namespace kvcli {
+
+void RunRadioExchange(const std::string& port, kv::protocol::Engine& engine, const std::string& activity) {
+    // The hello frame carries a letter derived from the port's number: a name without one cannot
+    // start an exchange. Say so before touching the line.
+    try {
+        kv::protocol::PortNumber(port);
+    } catch (const std::exception& e) {
+        throw Failure{Texts().PortError + " (" + e.what() +
+                      ": the port name must end in a number, e.g. ttyUSB0 or /tmp/kv-sim0)"};
+    }
+
+    std::unique_ptr<QCoreApplication> app;
+    static int argc = 1;
+    static char name[] = "kv5208-cli";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+
+    const bool tty = ::isatty(STDERR_FILENO) == 1;
+    kv::io::ExchangeOptions options;
+    options.progress = [&](int pos, int max) {
+        if (tty && max > 0) std::cerr << "\r" << activity << " " << pos << "/" << max << std::flush;
+    };
+    options.message = [](const std::string& key) { std::cerr << Texts().Text(key) << "\n"; };
+    const kv::io::ExchangeResult r = kv::io::RunExchange(port, engine, options);
+    if (tty) std::cerr << "\n";
+
+    if (r.outcome == kv::protocol::Outcome::Success) {
+        if (!r.messageKey.empty()) std::cout << Texts().Text(r.messageKey) << "\n";
+        return;
+    }
+    std::string text = r.messageKey.empty() ? activity + " cancelled" : Texts().Text(r.messageKey);
+    if (!r.portReason.empty()) text += " (" + port + ": " + r.portReason + ")";
+    if (r.safetyStop) text += " (no end of the exchange in time)";
+    throw Failure{text};
+}
+
+} // namespace kvcli

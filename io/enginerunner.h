@@ -1,0 +1,118 @@
+// Runs one radio exchange (a protocol engine) over a serial port, on the event loop of the calling
+// thread: the GUI's or a QCoreApplication's. Waits and timers are scheduled, never slept, so the
+// thread stays responsive while the exchange runs.
+#pragma once
+
+#include "protocol/engine.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <vector>
+
+class QTimer;
+
+namespace kv::io {
+
+// What crossed the line during one exchange, for measuring the driver against the protocol's floor.
+struct Transcript {
+    struct Entry {
+        qint64 atNs = 0;  // since the exchange started
+        bool sent = false; // true: PC to radio; false: radio to PC
+        protocol::Bytes bytes;
+    };
+    std::vector<Entry> entries;
+    qint64 waitMs = 0;    // sum of the exchange's fixed pauses (the port's opening pause included)
+    qint64 durationNs = 0; // from the start of the opening to the end of the exchange
+
+    std::size_t BytesSent() const;
+    std::size_t BytesReceived() const;
+    // Fixed pauses plus the line time of every byte exchanged at `baudRate`, 10 bits a byte.
+    double FloorMs(int baudRate) const;
+};
+
+class EngineRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit EngineRunner(QObject* parent = nullptr);
+    ~EngineRunner() override;
+
+    // Line speed used for the next opening (default 4800).
+    void setBaudRate(int baudRate) { baudRate_ = baudRate; }
+    // Keeps a transcript of the next exchanges (off by default).
+    void setRecordTranscript(bool on) { recordTranscript_ = on; }
+    const Transcript& transcript() const { return transcript_; }
+
+    // Opens the port: closes it, pauses 50 ms, opens `portName` with the radio's line settings and
+    // discards its buffers. Ends with portOpened() or portFailed(reason).
+    void openPort(const QString& portName);
+    // Runs `engine` (which must outlive the exchange) over the port: at once when `portName` is the
+    // open port, otherwise after opening it as openPort() does. A failed opening ends the exchange
+    // with finished(Failed, "PortError", true); portFailureReason() then tells why.
+    void run(const QString& portName, protocol::Engine& engine);
+    // The user cancelled: nothing more is sent, the engine ends the exchange.
+    void cancel();
+
+    bool isRunning() const { return engine_ != nullptr; }
+    bool isPortOpen() const { return port_->isOpen(); }
+    // The system's reason of the last failed opening.
+    const QString& portFailureReason() const { return failureReason_; }
+    // Closes the port (stopping an exchange in progress without a word to the engine).
+    void closePort();
+
+signals:
+    void portOpened();
+    void portFailed(const QString& reason);
+    void progress(int pos, int max);
+    void message(const QString& key);
+    // The exchange is over; the port is closed. `key` is the message to show (empty: none).
+    void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
+
+private:
+    struct Event {
+        enum Kind { Bytes, Timer, LineError } kind = Bytes;
+        protocol::Bytes bytes;
+        int timer = 0;
+    };
+
+    void beginOpening();
+    void completeOpening();
+    void startEngine();
+    void onReadyRead();
+    void onPortError(QSerialPort::SerialPortError error);
+    void onEngineTimer(int id);
+    void add(protocol::Actions actions);
+    void pump();
+    void perform(const protocol::Action& action);
+    void feed(const Event& event);
+    void finish(protocol::Outcome outcome, const QString& key, bool closeWindow);
+    void stopEngineTimers();
+    void dropTimerEvents(int id);
+    void record(bool sent, const protocol::Bytes& bytes);
+
+    QSerialPort* port_;
+    QTimer* openTimer_;
+    QTimer* waitTimer_;
+    std::map<int, QTimer*> timers_;
+    QString portName_;
+    QString openName_; // name of the port while it is open
+    QString failureReason_;
+    int baudRate_ = 4800;
+    bool opening_ = false;
+    bool configuring_ = false;
+    bool lineDead_ = false;
+    bool pumping_ = false;
+    protocol::Engine* engine_ = nullptr;
+    bool engineStarted_ = false;
+    std::deque<protocol::Action> actions_;
+    std::deque<Event> events_;
+    bool recordTranscript_ = false;
+    Transcript transcript_;
+    QElapsedTimer clock_;
+};
+
+} // namespace kv::io

@@ -1,0 +1,252 @@
+#include "protocol/exchange.h"
+
+#include "codec/numtext.h"
+#include "state/tall.h"
+
+#include <algorithm>
+
+namespace kv::protocol {
+
+FrameExchange::FrameExchange(TALL& all, ExchangeHooks hooks, bool helloForRead, int helloGapMs)
+    : all_(all), hooks_(std::move(hooks)), helloForRead_(helloForRead), helloGapMs_(helloGapMs) {
+    if (!hooks_.random) hooks_.random = SystemRandom();
+    if (!hooks_.now) hooks_.now = [] { return NowStampText(); };
+}
+
+Actions FrameExchange::start() {
+    out_.clear();
+    done_ = false;
+    try {
+        OnUserStart();
+    } catch (...) {
+        // A start that cannot be prepared reports like a port that cannot be used.
+        if (!done_) Finish(Outcome::Failed, "PortError", false);
+    }
+    if (!done_) StartExchange();
+    return std::move(out_);
+}
+
+void FrameExchange::StartExchange() {
+    Stage = 0;
+    ErrorShown = false;
+    Region = 0;
+    SetProgress(0, max_);
+    try {
+        OnExchangeStart();
+        emit(act::Purge());
+        emit(act::Wait(kStartPauseMs));
+        SendHello();
+        emit(act::StartTimer(kHelloTimer, helloGapMs_));
+    } catch (...) {
+        // For example a port name without a number: the window stays idle with the message.
+        if (!ErrorShown) {
+            ErrorShown = true;
+            Finish(Outcome::Failed, "PortError", false);
+        }
+    }
+}
+
+Actions FrameExchange::onBytes(std::span<const std::uint8_t> bytes) {
+    out_.clear();
+    if (done_) return {};
+    // The port is read at most 48 bytes at a time; each read is evaluated once.
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(bytes.size() - at, kMaxReplyBytes);
+        for (std::size_t i = 0; i < n; ++i)
+            if (RxCount <= kMaxReplyBytes) RxBuffer[static_cast<std::size_t>(RxCount++)] = bytes[at + i];
+        at += n;
+        if (RxCount >= ReplyLength && RxCount <= kMaxReplyBytes && Stage > 0 && !done_) {
+            try {
+                OnReply();
+            } catch (...) {
+                // A reply that cannot be taken is left to the reply timer.
+            }
+        }
+    } while (at < bytes.size() && !done_);
+    return std::move(out_);
+}
+
+Actions FrameExchange::onTimer(int timer) {
+    out_.clear();
+    if (done_) return {};
+    switch (timer) {
+    case kHelloTimer:
+        emit(act::StopTimer(kHelloTimer));
+        Stage = 1;
+        try {
+            SendHello();
+            StartReplyTimer();
+        } catch (...) {
+            if (!ErrorShown) {
+                ErrorShown = true;
+                Finish(Outcome::Failed, "PortError", false);
+            }
+        }
+        break;
+    case kReplyTimer:
+        StopReplyTimer();
+        Stage = 0;
+        if (!ErrorShown) {
+            ErrorShown = true;
+            OnReplyTimeout();
+        }
+        break;
+    case kPasswordTimer:
+        emit(act::StopTimer(kPasswordTimer));
+        StartExchange();
+        break;
+    default:
+        break;
+    }
+    return std::move(out_);
+}
+
+void FrameExchange::OnReplyTimeout() { Finish(Outcome::Failed, "ComError", closeOnEnd_); }
+
+Actions FrameExchange::onLineError() {
+    out_.clear();
+    if (done_) return {};
+    emit(act::Purge());
+    if (Stage > 0) {
+        Stage = 0;
+        StartReplyTimer();
+    }
+    return std::move(out_);
+}
+
+Actions FrameExchange::cancel() {
+    out_.clear();
+    if (done_) return {};
+    Stage = 0;
+    Finish(Outcome::Cancelled, "", true);
+    return std::move(out_);
+}
+
+void FrameExchange::SendFrame(Bytes bytes, int replyLength) {
+    emit(act::Wait(kSendPauseMs));
+    ReplyLength = replyLength;
+    RxCount = 0;
+    emit(act::Purge());
+    emit(act::Send(std::move(bytes), replyLength));
+}
+
+void FrameExchange::SendHello() {
+    Bytes hello = BuildHello(PortNumber(all_.PortName), helloForRead_, hooks_.random);
+    SendFrame(std::move(hello), 1);
+}
+
+void FrameExchange::SendAck() {
+    SendFrame({kAck}, 1);
+    StartReplyTimer();
+}
+
+void FrameExchange::SetProgress(int pos, int max) {
+    pos_ = pos;
+    max_ = max;
+    if (showsProgress_) emit(act::Progress(pos_, max_));
+}
+
+void FrameExchange::Finish(Outcome outcome, const std::string& messageKey, bool closeWindow) {
+    done_ = true;
+    emit(act::Finished(outcome, messageKey, closeWindow));
+}
+
+void FrameExchange::FinishExchange(const std::string& messageKey, Outcome outcome, bool closeWindow) {
+    SendFrame({kEndCommand}, 0);
+    Finish(outcome, messageKey, closeWindow);
+}
+
+Bytes FrameExchange::Reply(int from, int count) const {
+    return Bytes(RxBuffer.begin() + from, RxBuffer.begin() + from + count);
+}
+
+void FrameExchange::EnterDataStage() {
+    Stage = 5;
+    BlockIndex = -1;
+    SendAck();
+}
+
+void FrameExchange::AfterIdentAccepted() {
+    if (!all_.UniversalPassword.empty()) {
+        Stage = 4;
+        SendFrame(RecordReadCommand(kPasswordRecord), kDataFrameLength);
+        StartReplyTimer();
+    } else {
+        EnterDataStage();
+    }
+}
+
+void FrameExchange::OnHandshakeReply(ModelCheck kind) {
+    switch (Stage) {
+    case 1:
+        Stage = 0;
+        if (RxBuffer[0] == kAck || RxBuffer[1] == kAck) {
+            StopReplyTimer();
+            emit(act::Wait(kHelloAcceptedMs));
+            Stage = 2;
+            SendFrame({kModelQuery}, kModelRecordLength);
+            StartReplyTimer();
+        }
+        break;
+    case 2: {
+        StopReplyTimer();
+        Stage = 0;
+        const Bytes record = Reply(0, kModelRecordLength);
+        const ModelCheckResult check = CheckModelRecord(record, all_, kind);
+        if (!check.accepted) {
+            FinishExchange("ModError", Outcome::Failed, closeOnEnd_);
+            break;
+        }
+        RadioIdent = check.ident;
+        ChannelBlocks = check.channels;
+        SetProgress(pos_, ProgressMaxFor(check.channels));
+        Stage = 3;
+        IdentFrame frame{};
+        ExpectedAnswer = BuildIdentFrame(frame, all_.HostCode);
+        SendFrame(Bytes(frame.begin(), frame.end()), 1);
+        StartReplyTimer();
+        break;
+    }
+    case 3:
+        Stage = 0;
+        StopReplyTimer();
+        if (RxBuffer[0] != ExpectedAnswer)
+            FinishExchange("ComError", Outcome::Failed, closeOnEnd_);
+        else
+            AfterIdentAccepted();
+        break;
+    case 4: {
+        Stage = 0;
+        StopReplyTimer();
+        const Bytes record = Reply(4, 16);
+        const std::string typed(Trim(PasswordText));
+        if (PasswordMatches(record, typed, all_.UniversalPassword)) {
+            EnterDataStage();
+        } else if (PasswordTag != 0) {
+            all_.CurrentPassword.clear();
+            FinishExchange("PwdError", Outcome::Failed, true);
+        } else {
+            std::string entered;
+            try {
+                if (hooks_.askPassword) entered = std::string(Trim(hooks_.askPassword()));
+            } catch (...) {
+                entered.clear();
+            }
+            PasswordHint = entered;
+            if (!entered.empty()) {
+                PasswordText = entered;
+                PasswordTag = 1;
+                emit(act::StartTimer(kPasswordTimer, kHelloGapMs));
+            } else {
+                Finish(Outcome::Cancelled, "", true);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace kv::protocol

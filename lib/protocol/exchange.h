@@ -1,0 +1,121 @@
+// The shared machinery of the exchange engines: the receive buffer and its evaluation rule, the
+// send step, the opening handshake (hellos, model query, identification, password) and the ways an
+// exchange ends. Each engine adds its own data stage.
+#pragma once
+
+#include "protocol/engine.h"
+#include "protocol/frames.h"
+#include "protocol/handshake.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace kv {
+struct TALL;
+}
+
+namespace kv::protocol {
+
+// What an exchange asks of the world besides the line.
+struct ExchangeHooks {
+    // The password dialog: shown when the radio refuses the password the first time; returns the
+    // trimmed entry, empty when the user cancelled. Called from inside onBytes (the reply timer is
+    // stopped and no reply is evaluated meanwhile). Unset: the dialog counts as cancelled.
+    std::function<std::string()> askPassword;
+    // Port letters of hellos and password masks; unset: SystemRandom().
+    RandomInt random;
+    // The current local time as "yyyy-MM-dd HH:mm:ss" (the writing's date stamp); unset: NowStampText.
+    std::function<std::string()> now;
+};
+
+// Base of the read, write and password-change engines.
+class FrameExchange : public Engine {
+public:
+    Actions start() override;
+    Actions onBytes(std::span<const std::uint8_t> bytes) override;
+    Actions onTimer(int timer) override;
+    Actions onLineError() override;
+    Actions cancel() override;
+    bool finished() const override { return done_; }
+
+    // The exchange fields, visible for tests and presenting windows.
+    int stage() const { return Stage; }
+    int progressPos() const { return pos_; }
+    int progressMax() const { return max_; }
+
+protected:
+    FrameExchange(TALL& all, ExchangeHooks hooks, bool helloForRead, int helloGapMs);
+
+    // Called by start() before the handshake (a new exchange started by the user).
+    virtual void OnUserStart() {}
+    // Resets the engine's own fields at every start of an exchange (also the restart after the
+    // password dialog).
+    virtual void OnExchangeStart() {}
+    // The step logic: evaluates RxBuffer by Stage. Errors raised here are swallowed.
+    virtual void OnReply() = 0;
+    // The reply timer expired while no error had been shown.
+    virtual void OnReplyTimeout();
+
+    // Sending: pause, reply length, RxCount := 0, purge, write.
+    void SendFrame(Bytes bytes, int replyLength);
+    void SendHello();
+    // Acknowledge awaiting 1 byte, reply timer started.
+    void SendAck();
+    void StartReplyTimer() { emit(act::StartTimer(kReplyTimer, kReplyTimeoutMs)); }
+    void StopReplyTimer() { emit(act::StopTimer(kReplyTimer)); }
+    void SetProgress(int pos, int max);
+    void AdvanceProgress() { SetProgress(std::min(pos_ + 1, max_), max_); }
+    void emit(Action a) { out_.push_back(std::move(a)); }
+    // Ends with the end command, the message and the given outcome.
+    void FinishExchange(const std::string& messageKey, Outcome outcome, bool closeWindow);
+    void Finish(Outcome outcome, const std::string& messageKey, bool closeWindow);
+    // The whole exchange anew from the hellos.
+    void StartExchange();
+
+    // Stages 1..4 shared by reading and writing: the hello reply, the model record, the answer byte
+    // and the password record. Stage 5 is the data stage.
+    void OnHandshakeReply(ModelCheck kind);
+    // Progress maximum once the model is known.
+    virtual int ProgressMaxFor(int channels) const = 0;
+    // The data stage's first step (entered with an acknowledge sent, BlockIndex -1).
+    void EnterDataStage();
+    // After a right answer byte: the password step when a universal password is set, else the data
+    // stage.
+    virtual void AfterIdentAccepted();
+
+    Bytes Reply(int from, int count) const;
+
+    TALL& all_;
+    ExchangeHooks hooks_;
+    bool closeOnEnd_ = true;    // the presenting window closes after a refusal or a time-out
+    bool showsProgress_ = true; // the presenting window has a progress bar
+    bool helloForRead_;
+    int helloGapMs_;
+
+    // Exchange fields.
+    int Stage = 0;
+    int ReplyLength = 0;
+    std::array<std::uint8_t, kRxBufferSize> RxBuffer{};
+    int RxCount = 0;
+    bool ErrorShown = false;
+
+    // Handshake fields.
+    std::string PasswordText;  // the password to try (what the password edit shows)
+    int PasswordTag = 0;       // 0: the password dialog may still be offered
+    std::string PasswordHint;  // the dialog's last result
+    std::string RadioIdent;    // model identifier of the radio
+    int ChannelBlocks = 0;
+    int BlockIndex = -1;
+    int RadioBlock = 0;
+    int ChannelCursor = -1;
+    int Region = 0;
+    std::uint8_t ExpectedAnswer = 0;
+
+    int pos_ = 0;
+    int max_ = 0;
+    bool done_ = false;
+    Actions out_;
+};
+
+} // namespace kv::protocol

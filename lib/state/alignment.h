@@ -1,0 +1,164 @@
+// Alignment data: the address map of the radio's analogue calibration values, the local alignment
+// copy in the image, the values above it that the radio alone holds, defaults, frequency segments,
+// the entry code and the tables the parameter adjustment window is built from.
+#pragma once
+
+#include "state/image.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+struct TALL;
+
+// The local alignment copy holds addresses 0..287 (image offset 560 + address, 18 blocks).
+inline constexpr int kAlignCopySize = kAlignEnd - kAlignStart + 1; // 288
+inline constexpr int kAlignBlockCount = kAlignCopySize / kBlockSize;  // 18
+// Highest alignment address any value has (segment 9, code 143).
+inline constexpr int kAlignMaxAddress = 80 * 9 + 143; // 863
+// Bytes of the alignment defaults (addresses 0..63).
+inline constexpr int kAlignDefaultsSize = 64;
+
+// Addresses of the alignment map.
+namespace align {
+inline constexpr int kTestFreq = 0;     // 4 bytes, stored frequency
+inline constexpr int kTestTone = 4;     // 2 bytes
+inline constexpr int kTestFlags = 6;    // bandwidth, audio path, tone and DTMF switches
+inline constexpr int kSquelchLevel = 7; // 0..8 for levels 1..9
+inline constexpr int kPowerLevel = 8;   // 0 low, 1 middle, 2 high
+inline constexpr int kRefOsc = 16;      // 4 bytes, Hz
+inline constexpr int kIntermediate = 20; // 3 bytes, 10 Hz units
+inline constexpr int kPll = 23;         // 0 LMX2332, 1 LMX2330
+inline constexpr int kBattery = 24;     // 14 battery values
+inline constexpr int kBatteryCount = 14;
+inline constexpr int kSamplingError = 26; // the one signed battery value
+inline constexpr int kVolume = 38;      // nine (level, fine) pairs
+inline constexpr int kSegmentStride = 80; // per-segment value k of segment d lives at 80 d + k
+
+// Codes k of the per-segment values.
+inline constexpr int kRxAdjust = 64;    // 64..68: 2 MHz sub-ranges
+inline constexpr int kSquelchLow = 69;  // 69..77: levels 1..9, lower 5 MHz
+inline constexpr int kSquelchHighOffset = 9;
+inline constexpr int kPowerLow = 87;    // 87..89: low, middle, high, lower 5 MHz
+inline constexpr int kPowerHighOffset = 3;
+inline constexpr int kVoiceMod = 93;    // narrow, wide
+inline constexpr int kToneMod = 95;
+inline constexpr int kDtmfMod = 97;
+inline constexpr int kDcsDeviation = 99;
+inline constexpr int kCtcssDeviation = 101; // 101 + 2g narrow, 102 + 2g wide
+} // namespace align
+
+// Address of per-segment value k in segment d.
+constexpr int SegmentAddress(int d, int k) { return align::kSegmentStride * d + k; }
+
+// Bits of the test flags byte (address 6).
+namespace flags {
+inline constexpr std::uint8_t kBandwidth = 0x03; // 0 narrow, anything else wide
+inline constexpr std::uint8_t kPathMask = 0x30;  // audio path
+inline constexpr std::uint8_t kPathBit4 = 0x10;  // cleared by the compander
+inline constexpr std::uint8_t kPathBit5 = 0x20;  // cleared by the scrambler
+inline constexpr std::uint8_t kTone = 0x40;      // single tone on
+inline constexpr std::uint8_t kDtmf = 0x80;      // DTMF on
+} // namespace flags
+
+// Audio paths in the order of the volume pairs (beep tone first).
+enum class AudioPath { Beep, Normal, Compander, Scrambler, Both };
+
+// The test flags byte for a bandwidth (0 narrow, 1 wide), an audio path and the tone switches.
+std::uint8_t BuildFlags(int bandwidth, AudioPath path, bool tone, bool dtmf);
+// The audio path stored in a flags byte (bits 4..5; 3 normal, 2 compander, 1 scrambler, 0 both).
+AudioPath PathOfFlags(std::uint8_t flagsByte);
+// Base address of the (level, fine) volume pair of an audio path at a bandwidth.
+int VolumeBase(AudioPath path, int bandwidth);
+
+// Local copy at alignment address a (0..287). Addresses outside it read as 0xFF.
+std::uint8_t AlignGet(const TALL& all, int a);
+// Stores into the local copy; addresses outside 0..287 are never written into the image.
+void AlignPut(TALL& all, int a, std::uint8_t value);
+
+// Values the radio holds above the local copy (addresses 288..863): they are not part of the
+// image, the bulk transfers or the alignment file. What this program sent is remembered here for
+// the time the alignment window is open; anything else is unknown.
+class AlignExtras {
+public:
+    // The value at address a (288..863) when it is known.
+    std::optional<std::uint8_t> Get(int a) const;
+    // Remembers a value sent to address a; other addresses are ignored.
+    void Put(int a, std::uint8_t value);
+    // True for addresses this table holds.
+    static bool Holds(int a) { return a >= kAlignCopySize && a <= kAlignMaxAddress; }
+
+private:
+    std::array<std::uint8_t, kAlignMaxAddress + 1 - kAlignCopySize> values_{};
+    std::array<bool, kAlignMaxAddress + 1 - kAlignCopySize> known_{};
+};
+
+// The alignment values as the alignment window sees them: the local copy in the image and, above
+// it, the values remembered in the extras table.
+struct AlignView {
+    TALL& all;
+    AlignExtras& extras;
+    // nullopt for an address above the copy whose value is not known.
+    std::optional<std::uint8_t> Get(int a) const;
+    void Put(int a, std::uint8_t value);
+};
+
+// The 64 default bytes of addresses 0..63.
+std::span<const std::uint8_t, kAlignDefaultsSize> AlignmentDefaults();
+// Local copy := 0xFF, then addresses 0..63 := the defaults.
+void StoreAlignmentDefaults(TALL& all);
+// True when all 288 bytes of the local copy are 0xFF.
+bool AlignmentErased(const TALL& all);
+
+// The 8-byte code that opens every command script and the alignment file: five capital letters
+// and three digits.
+std::array<std::uint8_t, 8> EntryCode();
+
+// One frequency segment of the current band.
+struct Segment {
+    int lowMHz = 0;        // left number of the caption
+    int highMHz = 0;       // right number of the caption
+    int d = 0;             // tens digit: per-segment values at 80 d + k
+    std::string caption;   // "400-410"
+    std::string testFreq;  // "405.52500MHz"
+};
+// Most segment labels a band can have.
+inline constexpr int kMaxSegments = 10;
+// The segments of a band text such as "400 - 480MHz"; empty when the text has no two numbers.
+std::vector<Segment> BuildSegments(std::string_view bandText);
+// A typed test frequency limited to a segment: below the lower edge the lower edge, at or above the
+// upper edge the upper edge less 5 kHz; then onto the channel raster.
+double LimitTestFreq(const TALL& all, const Segment& segment, double mhz);
+
+// One row of the transmit CTCSS/DCS page.
+struct ToneGroup {
+    const char* tone;  // test tone of the row, "55.0Hz" or "D023N"
+    const char* range; // range shown as the row's hint, "55.0~ 59.9Hz"
+    int code;          // per-segment code k of its narrow deviation value (wide: k + 1)
+    double lowHz;      // range of a CTCSS row; 0 for the DCS row
+    double highHz;
+};
+inline constexpr int kToneGroupCount = 22;
+inline constexpr int kDcsRow = 21;
+// The 21 CTCSS rows and the DCS row.
+std::span<const ToneGroup, kToneGroupCount> ToneGroups();
+// The standard tones offered for a row: 53 CTCSS frequencies, then 105 DCS codes with N and with I.
+const std::vector<std::string>& StandardTestTones();
+// True when the text is a number within a CTCSS row's range.
+bool ToneFitsRow(const ToneGroup& row, std::string_view text);
+
+// One battery value.
+struct BatteryValue {
+    int address;
+    const char* name; // name shown for it
+};
+// The 14 battery values in address order.
+std::span<const BatteryValue, align::kBatteryCount> BatteryValues();
+
+} // namespace kv

@@ -1,0 +1,283 @@
+#include "engine_support.h"
+
+#include "protocol/read_engine.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kv::protocol;
+using kv::sim::FaultKind;
+using kv::sim::FrameKind;
+using kv::sim::LineEvent;
+using kvtest::Bytes;
+
+// The frames of a whole reading of a 16-channel radio, from the first hello to the end command.
+std::vector<Bytes> ExpectedReadFrames(const std::string& hostCode, bool alignment) {
+    std::vector<Bytes> f;
+    f.push_back(kvtest::Hello('c', 'R'));
+    f.push_back(kvtest::Hello('c', 'R'));
+    f.push_back({0x02});
+    IdentFrame ident{};
+    BuildIdentFrame(ident, hostCode);
+    f.push_back(Bytes(ident.begin(), ident.end()));
+    f.push_back({0x06});
+    std::vector<int> blocks{18};
+    for (int b = 1; b <= 33; ++b) blocks.push_back(b);
+    for (int b : blocks) {
+        f.push_back(BlockReadCommand(b));
+        f.push_back({0x06});
+    }
+    for (int r = 0; r < 9; ++r) {
+        f.push_back(RecordReadCommand(r));
+        f.push_back({0x06});
+    }
+    if (alignment)
+        for (int a = 0; a < 17; ++a) {
+            f.push_back(AlignReadCommand(a));
+            f.push_back({0x06});
+        }
+    f.push_back({'E'});
+    return f;
+}
+
+struct ReadCase {
+    const char* name;
+    bool alignment;
+    bool splitBytes;
+};
+
+class ReadWhole : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadWhole, AsksEveryBlockInOrderAndReplacesTheImage) {
+    const ReadCase& c = GetParam();
+    kv::TALL all = kvtest::ExchangeAll();
+    all.AlignmentIncluded = c.alignment ? 1 : 0;
+    std::fill(all.Image.begin(), all.Image.end(), 0x5A);
+    const kv::RadioImage before = all.Image;
+    kv::sim::SimRadio radio(kvtest::RadioMemory(kvtest::MakeAll()));
+    ReadEngine engine(all);
+    kv::sim::VirtualLine line(engine, radio, {.splitBytes = c.splitBytes});
+    line.run();
+
+    EXPECT_EQ(line.sentFrames(), ExpectedReadFrames(all.HostCode, c.alignment));
+    auto fin = line.finishedAction();
+    ASSERT_TRUE(fin);
+    EXPECT_EQ(fin->outcome, Outcome::Success);
+    EXPECT_EQ(fin->key, "ReadOk");
+    EXPECT_TRUE(fin->closeWindow);
+    EXPECT_TRUE(engine.readDone());
+
+    const kv::RadioImage& mem = radio.memory();
+    for (int i = 0; i < kv::kImageSize; ++i) {
+        const bool never = i < 16 || (i >= 544 && i < 560) || i >= 992 || (c.alignment && i >= 832 && i < 848);
+        const bool align = i >= 560 && i < 848;
+        const bool settings = i >= 288 && i < 544;
+        if (settings) continue; // forced into range after the reading
+        std::uint8_t want = never ? 0xFF : (align && !c.alignment) ? before[static_cast<std::size_t>(i)]
+                                                                   : mem[static_cast<std::size_t>(i)];
+        ASSERT_EQ(all.Image[static_cast<std::size_t>(i)], want) << "image offset " << i;
+    }
+    EXPECT_EQ(all.BandText, "136 - 174MHz");
+    EXPECT_EQ(all.ModelName, "KV-5208(VHF)");
+    EXPECT_EQ(all.Modified, 1);
+
+    // Progress: the maximum before and after the model check, then one step per data reply.
+    auto p = line.progress();
+    ASSERT_FALSE(p.empty());
+    const int max0 = c.alignment ? 64 : 47, max1 = c.alignment ? 61 : 44;
+    EXPECT_EQ(p.front(), std::make_pair(0, max0));
+    EXPECT_EQ(p.back(), std::make_pair(max1, max1));
+    const int dataReplies = 43 + (c.alignment ? 17 : 0);
+    int steps = 0;
+    for (std::size_t i = 1; i + 1 < p.size(); ++i)
+        if (p[i].second == max1 && p[i].first > 0) ++steps;
+    EXPECT_EQ(steps, std::min(dataReplies, max1)); // the bar stops at its maximum
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole,
+                         ::testing::Values(ReadCase{"MainAndFactory", false, false},
+                                           ReadCase{"WithAlignment", true, false},
+                                           ReadCase{"ByteByByte", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct ReadFailure {
+    const char* name;
+    std::function<void(kv::TALL&, kv::sim::SimRadio&, kv::sim::VirtualLine&)> setup;
+    const char* key;  // message key of the ending; "" for none
+    Outcome outcome;
+    bool endCommand;  // the end command was the last frame sent
+};
+
+kv::sim::Fault F(FrameKind kind, int nth, FaultKind fault, int delayMs = 0, Bytes bytes = {}) {
+    return {kind, nth, fault, delayMs, 0, std::move(bytes)};
+}
+
+class ReadFails : public ::testing::TestWithParam<ReadFailure> {};
+
+TEST_P(ReadFails, EndsWithItsMessageAndLeavesTheStateAlone) {
+    const ReadFailure& c = GetParam();
+    kv::TALL all = kvtest::ExchangeAll();
+    all.CurrentPassword = "1234";
+    const kv::TALL before = all;
+    kv::TALL radioSource = kvtest::MakeAll("KV-5208(VHF)", "136 - 174MHz");
+    kv::sim::SimRadio radio(kvtest::RadioMemory(radioSource));
+    ReadEngine engine(all);
+    kv::sim::VirtualLine line(engine, radio);
+    c.setup(all, radio, line);
+    line.run();
+
+    auto fin = line.finishedAction();
+    ASSERT_TRUE(fin);
+    EXPECT_EQ(fin->outcome, c.outcome);
+    EXPECT_EQ(fin->key, c.key);
+    EXPECT_TRUE(fin->closeWindow);
+    EXPECT_FALSE(engine.readDone());
+    const auto frames = line.sentFrames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back() == Bytes{'E'}, c.endCommand);
+    EXPECT_EQ(all.Image, before.Image);
+    EXPECT_EQ(all.ModelName, before.ModelName);
+    EXPECT_EQ(all.BandText, before.BandText);
+    EXPECT_EQ(all.CurrentPassword, before.CurrentPassword);
+    EXPECT_EQ(all.Modified, before.Modified);
+}
+
+const ReadFailure kReadFailures[] = {
+    {"SilentAtSecondHello", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Hello, 2, FaultKind::Silent)); },
+     "ComError", Outcome::Failed, false},
+    {"HelloRefused", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Hello, 0, FaultKind::Refuse)); },
+     "ComError", Outcome::Failed, false},
+    {"ModelRecordShort",
+     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::ModelQuery, 1, FaultKind::Shorten)); }, "ComError",
+     Outcome::Failed, false},
+    {"ModelRecordLate",
+     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::ModelQuery, 1, FaultKind::Delay, 1600)); },
+     "ComError", Outcome::Failed, false},
+    {"UnknownModel", [](auto&, auto& r, auto&) { r.setIdent("XX9999Z"); }, "ModError", Outcome::Failed, true},
+    {"OtherVariant",
+     [](auto& all, auto& r, auto&) {
+         all.VariantCode = 0x21;
+         r.setVariant(0x22);
+     },
+     "ModError", Outcome::Failed, true},
+    {"WrongAnswerByte",
+     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::WrongAnswer)); }, "ComError",
+     Outcome::Failed, true},
+    {"GarbledAnswerByte", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::Garble)); },
+     "ComError", Outcome::Failed, true},
+    {"SilentAtTenthBlock",
+     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockRead, 10, FaultKind::Silent)); }, "ComError",
+     Outcome::Failed, false},
+    {"ShortBlock", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockRead, 5, FaultKind::Shorten)); },
+     "ComError", Outcome::Failed, false},
+    {"SilentAtLastRecord",
+     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::RecordRead, 9, FaultKind::Silent)); }, "ComError",
+     Outcome::Failed, false},
+    {"SilentAtAlignmentBlock",
+     [](auto& all, auto& r, auto&) {
+         all.AlignmentIncluded = 1;
+         r.addFault(F(FrameKind::AlignRead, 17, FaultKind::Silent));
+     },
+     "ComError", Outcome::Failed, false},
+    {"HangUpMidway", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ack, 20, FaultKind::HangUp)); },
+     "ComError", Outcome::Failed, false},
+    {"LineError", [](auto&, auto&, auto& l) { l.lineErrorAfterFrame(12, 1); }, "ComError", Outcome::Failed,
+     false},
+    {"CancelledMidway", [](auto&, auto&, auto& l) { l.cancelAfterFrame(30, 5); }, "", Outcome::Cancelled, false},
+    {"CancelledAtTheLastBlock", [](auto&, auto&, auto& l) { l.cancelAfterFrame(5 + 2 * 43 - 1, 1); }, "",
+     Outcome::Cancelled, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFails, ::testing::ValuesIn(kReadFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadOddReplies, SlowButInTimeRepliesAndAStrayByteStillRead) {
+    kv::TALL all = kvtest::ExchangeAll();
+    kv::sim::SimRadio radio(kvtest::RadioMemory(kvtest::MakeAll()));
+    radio.addFault(F(FrameKind::BlockRead, 0, FaultKind::Delay, 1400));
+    // A one-byte answer other than 0x06 to an acknowledge counts as data: the block is stored again
+    // from what the buffer still holds, and another acknowledge follows.
+    radio.addFault(F(FrameKind::Ack, 3, FaultKind::Replace, 0, {0x15}));
+    ReadEngine engine(all);
+    kv::sim::VirtualLine line(engine, radio);
+    line.run();
+    auto fin = line.finishedAction();
+    ASSERT_TRUE(fin);
+    EXPECT_EQ(fin->key, "ReadOk");
+    auto frames = line.sentFrames();
+    EXPECT_EQ(frames.size(), ExpectedReadFrames(all.HostCode, false).size() + 1);
+    EXPECT_EQ(kvtest::Slice(all, 16, 16), Bytes(radio.memory().begin() + 16, radio.memory().begin() + 32));
+}
+
+struct PasswordCase {
+    const char* name;
+    const char* typed;             // the password tried first
+    std::vector<std::string> dialog; // the dialog's answers in turn
+    const char* key;
+    Outcome outcome;
+    int dialogShown;
+    int exchanges; // how many times the hellos started
+    const char* currentAfter;
+};
+
+class ReadPassword : public ::testing::TestWithParam<PasswordCase> {};
+
+TEST_P(ReadPassword, TriesThePasswordOnceMoreThroughTheDialog) {
+    const PasswordCase& c = GetParam();
+    kv::TALL all = kvtest::ExchangeAll();
+    all.UniversalPassword = "31415";
+    all.CurrentPassword = c.typed;
+    kv::RadioImage mem = kvtest::RadioMemory(kvtest::MakeAll());
+    ScramblePassword(mem, kv::kPasswordOffset, "2468", kvtest::Scripted({4, 1}));
+    kv::sim::SimRadio radio(mem);
+    int shown = 0;
+    ExchangeHooks hooks;
+    hooks.askPassword = [&] { return shown < static_cast<int>(c.dialog.size()) ? c.dialog[static_cast<std::size_t>(shown++)] : std::string(); };
+    ReadEngine engine(all, hooks);
+    kv::sim::VirtualLine line(engine, radio);
+    line.run();
+
+    auto fin = line.finishedAction();
+    ASSERT_TRUE(fin);
+    EXPECT_EQ(fin->key, c.key);
+    EXPECT_EQ(fin->outcome, c.outcome);
+    EXPECT_EQ(shown, c.dialogShown);
+    EXPECT_EQ(radio.count(FrameKind::Hello), 2 * c.exchanges);
+    EXPECT_EQ(radio.count(FrameKind::RecordRead), c.exchanges + (c.outcome == Outcome::Success ? 9 : 0));
+    EXPECT_EQ(all.CurrentPassword, c.currentAfter);
+    if (c.outcome == Outcome::Success) {
+        // The password record is read before the data stage: right after the identification.
+        auto frames = line.sentFrames();
+        EXPECT_EQ(frames[4], RecordReadCommand(4));
+    }
+}
+
+const PasswordCase kPasswordCases[] = {
+    {"RightAtOnce", "2468", {}, "ReadOk", Outcome::Success, 0, 1, "2468"},
+    {"UniversalPassword", "31415", {}, "ReadOk", Outcome::Success, 0, 1, "31415"},
+    {"RightThroughTheDialog", "1111", {"2468"}, "ReadOk", Outcome::Success, 1, 2, "2468"},
+    {"WrongTwice", "1111", {"2222"}, "PwdError", Outcome::Failed, 1, 2, ""},
+    {"DialogCancelled", "1111", {""}, "", Outcome::Cancelled, 1, 1, "1111"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadPassword, ::testing::ValuesIn(kPasswordCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadPassword, NoPasswordRecordIsAskedWithoutAUniversalPassword) {
+    kv::TALL all = kvtest::ExchangeAll();
+    kv::sim::SimRadio radio(kvtest::RadioMemory(kvtest::MakeAll()));
+    ReadEngine engine(all);
+    kv::sim::VirtualLine line(engine, radio);
+    line.run();
+    auto frames = line.sentFrames();
+    EXPECT_EQ(frames[4], Bytes{0x06});
+    EXPECT_EQ(frames[5], BlockReadCommand(18));
+}
+
+} // namespace
