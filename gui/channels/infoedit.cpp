@@ -166,6 +166,7 @@ void TfInfoEdit::FormShow() {
     FillCallLists();
     FillToneLists();
     Loading = false;
+    ready_ = true;
     LoadChannel();
 }
 
@@ -194,6 +195,8 @@ void TfInfoEdit::FillToneLists() {
 }
 
 void TfInfoEdit::LoadChannel() {
+    // Before its first showing the window has nothing to show; that showing loads it.
+    if (!ready_) return;
     const bool wasLoading = Loading;
     Loading = true;
     TALL& all = state_.all;

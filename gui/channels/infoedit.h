@@ -57,6 +57,8 @@ class TfInfoEdit : public TfChildWindow {
     void RestoreFrequency(QLineEdit* edit, bool receive);
 
     bool Loading = false;
+    // Set once the first showing has translated the window and filled its lists.
+    bool ready_ = false;
     // The transmit edit's own flag: set while the window rewrites its text.
     bool txRewriting_ = false;
 

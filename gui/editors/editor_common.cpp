@@ -92,9 +92,12 @@ void TfFieldEditor::FormShow() {
     PrepareLists();
     LoadSettings();
     Loading = false;
+    ready_ = true;
 }
 
 void TfFieldEditor::ReloadFromImage() {
+    // Before its first showing the window has nothing to show; that showing loads it.
+    if (!ready_) return;
     Loading = true;
     LoadSettings();
     Loading = false;

@@ -93,6 +93,8 @@ class TfFieldEditor : public TfChildWindow {
     void StoreFields();
 
     bool Loading = false;
+    // Set once the first showing has translated and loaded the window.
+    bool ready_ = false;
     std::vector<BoundField> fields_;
 };
 

@@ -105,9 +105,12 @@ void TfKeyFun::FormShow() {
     pKey2->setVisible(state_.all.KeyCount > 1);
     pKey3->setVisible(state_.all.KeyCount > 2);
     Loading = false;
+    ready_ = true;
 }
 
 void TfKeyFun::ReloadFromImage() {
+    // Before its first showing the window has nothing to show; that showing loads it.
+    if (!ready_) return;
     Loading = true;
     LoadSettings();
     Loading = false;

@@ -36,6 +36,8 @@ class TfKeyFun : public TfChildWindow {
     QTableWidget* MakeFunctionTable(const char* name, bool longPress);
 
     bool Loading = false;
+    // Set once the first showing has translated and loaded the window.
+    bool ready_ = false;
     QComboBox* cxKeyTs = nullptr;
     // Short and long press lists of SK1, SK2 and TK.
     std::array<QComboBox*, 3> shortLists_{};

@@ -137,3 +137,40 @@ TEST(AllEditors, ChangingOneControlChangesOnlyItsField) {
 }
 
 } // namespace
+
+namespace {
+
+// The main window may ask a window to reload before the window was first shown; the first
+// showing loads it then.
+TEST(AllEditors, ReloadBeforeTheFirstShowingWaitsForIt) {
+    for (const auto& window : Windows()) {
+        EditorEnv env;
+        kv::CreateChannel(env.all(), 1, "446.00625");
+        env.all().CurrentChannel = 1;
+        const kv::RadioImage before = env.all().Image;
+        std::unique_ptr<kv::gui::TfChildWindow> w;
+        const std::string name = window.name;
+        if (name == "KeyFun") w = std::make_unique<kv::gui::TfKeyFun>(env.state, env.main);
+        if (name == "OptFun") w = std::make_unique<kv::gui::TfOptFun>(env.state, env.main);
+        if (name == "VoxFun") w = std::make_unique<kv::gui::TfVoxFun>(env.state, env.main);
+        if (name == "ScanFun") w = std::make_unique<kv::gui::TfScanFun>(env.state, env.main);
+        if (name == "DtmfFun") w = std::make_unique<kv::gui::TfDtmfFun>(env.state, env.main);
+        if (name == "InfoEdit") w = std::make_unique<kv::gui::TfInfoEdit>(env.state, env.main);
+        ASSERT_NE(w, nullptr) << name;
+        w->ReloadFromImage();
+        w->show();
+        w->ReloadFromImage();
+        EXPECT_EQ(env.all().Image, before) << name;
+        EXPECT_EQ(env.all().Modified, 0) << name;
+    }
+    EditorEnv env;
+    kv::CreateChannel(env.all(), 1, "446.00625");
+    env.all().CurrentChannel = 1;
+    kv::gui::TfInfoEdit edit(env.state, env.main);
+    edit.ReloadFromImage();
+    edit.show();
+    EXPECT_EQ(kvtest::Edit(&edit, "cxRx_Freq")->text().toStdString(), "446.00625");
+    EXPECT_EQ(kvtest::List(&edit, "cxIndex")->count(), 16);
+}
+
+} // namespace
