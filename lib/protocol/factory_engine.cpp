@@ -23,7 +23,7 @@ Actions FactoryEngine::start() {
     ErrorShown = false;
     RecordCounter = 0;
     SendFrame(Hello(), 1);
-    emit(act::StartTimer(kHelloTimer, kHelloGapMs));
+    Emit(act::StartTimer(kHelloTimer, kHelloGapMs));
     return std::move(out_);
 }
 
@@ -31,7 +31,7 @@ Actions FactoryEngine::onTimer(int timer) {
     if (timer != kHelloTimer) return FrameExchange::onTimer(timer);
     out_.clear();
     if (done_) return {};
-    emit(act::StopTimer(kHelloTimer));
+    Emit(act::StopTimer(kHelloTimer));
     Stage = 1;
     SendFrame(Hello(), 1);
     StartReplyTimer();
@@ -62,7 +62,7 @@ void FactoryEngine::OnReply() {
     case 1:
         if (!ack) return;
         StopReplyTimer();
-        emit(act::Wait(kHelloAcceptedMs));
+        Emit(act::Wait(kHelloAcceptedMs));
         if (!reading_ || !askMcuTime_) {
             Stage = 3;
             RecordCounter = 0;
