@@ -79,7 +79,7 @@ TfAlterPwd::TfAlterPwd(AppState& state, QWidget* parent)
 
     yesTimer_->setObjectName("YesTimer");
     yesTimer_->setSingleShot(true);
-    yesTimer_->setInterval(kReadyAgainMs);
+    yesTimer_->setInterval(protocol::kPasswordReadyAgainMs);
     connect(yesTimer_, &QTimer::timeout, this, &TfAlterPwd::YesTimerTimer);
     connect(cxWrite_, &QPushButton::clicked, this, &TfAlterPwd::cxWriteClick);
     connect(cxClose, &QPushButton::clicked, this, &TfAlterPwd::reject);

@@ -23,9 +23,6 @@ class TfAlterPwd : public TfExchangeWindow {
     explicit TfAlterPwd(AppState& state, QWidget* parent = nullptr);
     ~TfAlterPwd() override;
 
-    // How long after a message the window is ready again.
-    static constexpr int kReadyAgainMs = 300;
-
   protected:
     void FormShow() override;
     void ExchangeFinished(protocol::Outcome outcome, const QString& key, bool closeWindow) override;

@@ -99,7 +99,7 @@ TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
 
     cxBack_->setObjectName("cxBack");
     cxBack_->setSingleShot(true);
-    cxBack_->setInterval(kReadyAgainMs);
+    cxBack_->setInterval(protocol::kWriteReadyAgainMs);
     connect(cxBack_, &QTimer::timeout, this, &TfWriteRadio::cxBackTimer);
     connect(btnOk_, &QPushButton::clicked, this, &TfWriteRadio::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfWriteRadio::reject);

@@ -24,9 +24,6 @@ class TfWriteRadio : public TfExchangeWindow {
     explicit TfWriteRadio(AppState& state, QWidget* parent = nullptr);
     ~TfWriteRadio() override;
 
-    // How long after a successful writing's message the window is ready again.
-    static constexpr int kReadyAgainMs = 500;
-
   protected:
     void FormShow() override;
     void ExchangeFinished(protocol::Outcome outcome, const QString& key, bool closeWindow) override;
