@@ -34,6 +34,12 @@ std::vector<PortEntry> PortEntries() {
 int FindPortEntry(const std::vector<PortEntry>& entries, const QString& portName) {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i].portName == portName) return static_cast<int>(i);
+    // A port stored by its device path ("/dev/ttyUSB0") is the entry of that device.
+    if (IsSimulatedPort(S(portName))) return -1;
+    const QString device = io::PortDevicePath(portName);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].simulated && io::PortDevicePath(entries[i].portName) == device)
+            return static_cast<int>(i);
     return -1;
 }
 

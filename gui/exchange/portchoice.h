@@ -36,7 +36,7 @@ std::vector<PortEntry> PortEntries(const std::vector<io::ComPort>& ports);
 std::vector<PortEntry> PortEntries();
 // The line of one port: its name, what the device reports of itself and its USB vendor:product.
 QString PortEntryText(const io::ComPort& port);
-// Index of the entry whose port name is `portName`, -1 when none.
+// Index of the entry of `portName` (its name or its device path), -1 when none.
 int FindPortEntry(const std::vector<PortEntry>& entries, const QString& portName);
 // The PortName for what the list shows or the user typed: the port name of the entry with that
 // text, else the typed text itself without surrounding blanks.

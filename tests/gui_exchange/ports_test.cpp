@@ -29,6 +29,8 @@ TEST(PortEntries, UsbPortsComeFirstAndTheSimulatedRadioLast) {
 
     EXPECT_EQ(kv::gui::FindPortEntry(entries, "ttyS1"), 3);
     EXPECT_EQ(kv::gui::FindPortEntry(entries, "ttyUSB9"), -1);
+    EXPECT_EQ(kv::gui::FindPortEntry(entries, "/dev/ttyUSB0"), 0);
+    EXPECT_EQ(kv::gui::FindPortEntry(entries, kv::gui::kSimulatedPortName), 4);
     // What the list shows gives its port; what the user types is taken as it stands.
     EXPECT_EQ(kv::gui::PortNameFromText(entries, "Simulated radio (no hardware)"),
               kv::gui::kSimulatedPortName);
