@@ -111,10 +111,14 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidg
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
     engine_->setNotify([this](const AlignNotice& n) { OnNotice(n); });
+    connect(link_.get(), &ServiceLink::portOpened, this, [this] { everOpened_ = true; });
     connect(link_.get(), &ServiceLink::finished, this, [this](protocol::Outcome, const QString& key, bool) {
         if (key == "PortError") {
+            // A port that cannot be opened when the window is shown closes it; later only the
+            // message is shown and nothing is sent.
             ShowConfirmation(state_, "PortError", this);
-            if (engine_->linkState() == 1 && !engine_->portOpen()) QTimer::singleShot(kShwTimerMs, this, [this] {
+            cxAll_->setEnabled(true);
+            if (!everOpened_) QTimer::singleShot(kShwTimerMs, this, [this] {
                     closeAllowed_ = true;
                     done(QDialog::Rejected);
                 });

@@ -136,6 +136,7 @@ private:
     bool Busy = false;       // the window fills its controls: nothing is written
     bool BarsLoaded = true;  // markers follow the bars
     bool closeAllowed_ = false;
+    bool everOpened_ = false; // the port was opened once since the window was shown
     QLineEdit* highlighted_ = nullptr;
 
     QWidget* cxAll_ = nullptr;

@@ -13,6 +13,7 @@ public:
         runner_->setBaudRate(io::BaudRateOfCode(state_.all.BaudRate) > 0 ? io::BaudRateOfCode(state_.all.BaudRate)
                                                                          : io::kRadioBaudRate);
         connect(runner_, &io::EngineRunner::finished, this, &ServiceLink::finished);
+        connect(runner_, &io::EngineRunner::portOpened, this, &ServiceLink::portOpened);
     }
     void run(protocol::Engine& engine) override { runner_->run(Q(state_.all.PortName), engine); }
     bool isPortOpen() const override { return runner_->isPortOpen(); }

@@ -30,6 +30,8 @@ public:
     virtual void cancel() = 0;
 
 signals:
+    // The port was opened by run().
+    void portOpened();
     void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
 };
 

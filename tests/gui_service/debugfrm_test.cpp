@@ -6,7 +6,12 @@
 #include "sim/sim_service.h"
 #include "state/tall.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +32,8 @@ Bytes Code() {
 
 class DebugWindow : public ::testing::Test {
 protected:
-    void Open(const std::string& model = "KV-5208(UHF)", const std::string& band = "400 - 480MHz") {
+    void Open(const std::string& model = "KV-5208(UHF)", const std::string& band = "400 - 480MHz",
+              bool portFails = false) {
         state_.all = kvtest::MakeAll(model, band);
         state_.hooks.message = [this](const QString&, const QString& text, int) {
             messages_.push_back(text);
@@ -37,7 +43,9 @@ protected:
         service_.Install(*radio_);
         auto link = std::make_unique<kvtest::SimLink>(*radio_);
         link_ = link.get();
+        link_->setPortFails(portFails);
         w_ = std::make_unique<kv::gui::TfDebugFrm>(state_, std::move(link));
+        if (portFails) return;
         // The controls become usable a moment after the window is shown.
         ASSERT_TRUE(QTest::qWaitFor([&] { return w_->findChild<QWidget*>("cxAll")->isEnabled(); }, 5000));
     }
@@ -237,6 +245,44 @@ TEST_F(DebugWindow, ClosingInAlignmentModeLeavesItFirst) {
     EXPECT_EQ(link_->sent()[0], Code());
     EXPECT_EQ(link_->sent()[1], Bytes{'E'});
     EXPECT_FALSE(service_.alignMode());
+}
+
+TEST_F(DebugWindow, APortThatCannotBeOpenedClosesTheWindow) {
+    Open("KV-5208(UHF)", "400 - 480MHz", true);
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->isVisible(); }, 5000));
+    EXPECT_EQ(messages_, QStringList{"Cannot Open Communication Port."});
+    EXPECT_TRUE(link_->sent().empty());
+}
+
+TEST_F(DebugWindow, AlignmentFilesAndTheIncludedFlag) {
+    Open();
+    Find<QCheckBox>("cxPromEs")->setChecked(true);
+    EXPECT_EQ(state_.all.AlignmentIncluded, 1);
+    Find<QCheckBox>("cxPromEs")->setChecked(false);
+    EXPECT_EQ(state_.all.AlignmentIncluded, 0);
+
+    const QString path = QDir::temp().filePath(QString("kv5208-debugfrm-%1.dat").arg(QCoreApplication::applicationPid()));
+    QFile::remove(path);
+    state_.hooks.fileDialog = [&](bool, const QString&, const QString&, const QString&) { return path; };
+    kv::AlignPut(state_.all, 100, 0x42);
+    w_->KeyCommand(Qt::Key_S);
+    ASSERT_EQ(QFileInfo(path).size(), 320);
+    w_->KeyCommand(Qt::Key_N);
+    EXPECT_EQ(kv::AlignGet(state_.all, 100), 0xFF);
+    w_->KeyCommand(Qt::Key_O);
+    EXPECT_EQ(kv::AlignGet(state_.all, 100), 0x42);
+
+    // A file of another kind is refused with its message and changes nothing.
+    QFile foreign(path);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray(320, 'Z'));
+    foreign.close();
+    w_->KeyCommand(Qt::Key_N);
+    w_->KeyCommand(Qt::Key_O);
+    EXPECT_EQ(messages_.back(), "Model Type Wrong.");
+    EXPECT_EQ(kv::AlignGet(state_.all, 100), 0xFF);
+    QFile::remove(path);
 }
 
 } // namespace

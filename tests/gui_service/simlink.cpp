@@ -12,6 +12,7 @@ void SimLink::run(kv::protocol::Engine& engine) {
         }
         open_ = true;
         radio_.resetLine();
+        emit portOpened();
     }
     engine_ = &engine;
     Add(engine.start());
