@@ -102,7 +102,9 @@ Actions FrameExchange::onTimer(int timer) {
     return std::move(out_);
 }
 
-void FrameExchange::OnReplyTimeout() { Finish(Outcome::Failed, "ComError", closeOnEnd_); }
+void FrameExchange::OnReplyTimeout() {
+    Finish(Outcome::Failed, "ComError", closeOnEnd_);
+}
 
 Actions FrameExchange::onLineError() {
     out_.clear();
@@ -131,8 +133,10 @@ void FrameExchange::SendFrame(Bytes bytes, int replyLength) {
     emit(act::Send(std::move(bytes), replyLength));
 }
 
+int FrameExchange::HelloPortNumber() const { return PortNumber(all_.PortName); }
+
 void FrameExchange::SendHello() {
-    Bytes hello = BuildHello(PortNumber(all_.PortName), helloForRead_, hooks_.random);
+    Bytes hello = BuildHello(HelloPortNumber(), helloForRead_, hooks_.random);
     SendFrame(std::move(hello), 1);
 }
 
