@@ -247,7 +247,11 @@ public:
     SectionTexts(const IniFile& ini, QString section) : ini_(ini), section_(S(section)) {}
     QString Get(const QString& key, const QString& current) const {
         auto value = ini_.Get(section_, S(key));
-        return value ? Q(*value) : current;
+        if (!value) return current;
+        // A value in double quotes keeps its leading and trailing blanks ("No. - ").
+        if (value->size() >= 2 && value->front() == '"' && value->back() == '"')
+            return Q(value->substr(1, value->size() - 2));
+        return Q(*value);
     }
 
 private:

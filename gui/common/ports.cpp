@@ -1,0 +1,26 @@
+#include "common/ports.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+
+namespace kv::gui {
+
+QStringList ExistingPorts() {
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names << info.systemLocation();
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+bool IsExistingDevicePath(const QString& name) {
+    return name.startsWith('/') && QFileInfo::exists(name);
+}
+
+QString NormalisePortName(const QString& name) {
+    static const QRegularExpression com("^com[0-9]+$", QRegularExpression::CaseInsensitiveOption);
+    return com.match(name).hasMatch() ? name.toUpper() : name;
+}
+
+} // namespace kv::gui

@@ -1,0 +1,65 @@
+#include "dialogs/setport.h"
+
+#include "common/messagebox.h"
+#include "common/ports.h"
+#include "dialogs/dialogutil.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv::gui {
+
+TfSetPort::TfSetPort(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+    MakeFixedDialog(this, "fSetPort", "Communication Port");
+    auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->setContentsMargins(14, 14, 14, 12);
+
+    auto* cxPort = new QGroupBox("Port", this);
+    cxPort->setObjectName("cxPort");
+    auto* row = new QHBoxLayout(cxPort);
+    auto* lbName = new QLabel("Port:", cxPort);
+    lbName->setObjectName("lbName");
+    cbCom_ = new QComboBox(cxPort);
+    cbCom_->setObjectName("cbCom");
+    cbCom_->setProperty("kvTag", -2);
+    cbCom_->setEditable(true);
+    cbCom_->setInsertPolicy(QComboBox::NoInsert);
+    cbCom_->setMinimumWidth(240);
+    row->addWidget(lbName);
+    row->addWidget(cbCom_, 1);
+    outer->addWidget(cxPort);
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* btnOk = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
+    btnOk->setObjectName("btnOk");
+    btnOk->setDefault(true);
+    auto* btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
+    btnCancel->setObjectName("btnCancel");
+    outer->addWidget(buttons);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The first language keeps the designed texts and font.
+    if (state_.all.LanguageId > 0) ApplyLanguage(state_, this, false);
+    cxPort->setTitle(windowTitle());
+    cbCom_->addItems(ExistingPorts());
+    const QString current = Q(state_.all.PortName);
+    if (!current.isEmpty() && cbCom_->findText(current) < 0) cbCom_->insertItem(0, current);
+    cbCom_->setCurrentText(current);
+}
+
+void TfSetPort::btnOkClick() {
+    // A name typed in is kept as it is (trimmed); an empty entry leaves the port unchanged.
+    const QString name = NormalisePortName(cbCom_->currentText().trimmed());
+    if (!name.isEmpty()) state_.all.PortName = S(name);
+    accept();
+}
+
+} // namespace kv::gui

@@ -1,0 +1,816 @@
+#include "main/mainfrm.h"
+
+#include "common/filedialogs.h"
+#include "common/icons.h"
+#include "common/messagebox.h"
+#include "common/ports.h"
+#include "common/windows.h"
+#include "config/language.h"
+#include "config/sysinfo.h"
+#include "dialogs/frmabout.h"
+#include "dialogs/model.h"
+#include "dialogs/setlanguage.h"
+#include "dialogs/setport.h"
+#include "files/datafile.h"
+#include "state/models.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace kv::gui {
+
+namespace {
+
+// Command numbers of the menu entries, tool buttons and tree nodes.
+enum Command {
+    kNew = 1, kOpen = 2, kSave = 3, kSaveAs = 4, kPrint = 5, kPrintPreview = 6, kExit = 7,
+    kChsInfo = 10, kChsEdit = 11, kKeyFun = 12, kVoxFun = 13, kOptFun = 14, kInfoMsg = 15, kPassWord = 16,
+    kDtmf = 17, kEmbeddedMessage = 18, kScanFun = 19,
+    kReadRadio = 20, kWriteRadio = 21, kTestOnline = 22, kAlterPwd = 23,
+    kModel = 30, kPort = 31, kLanguage = 32,
+    kTreeView = 40, kToolBar = 41, kStatusBar = 42,
+    kCascade = 50, kTileHorizontal = 51, kTileVertical = 52, kArrangeIcons = 53, kCloseAll = 54,
+    kHelpTopics = 60, kAbout = 61, kDebugSetting = 70, kFactorySetting = 71,
+};
+
+enum class Separator { None, Shown, Hidden };
+
+struct MenuDef {
+    const char* name;
+    const char* caption;
+    bool hidden;
+};
+
+struct EntryDef {
+    int menu; // index into kMenus
+    const char* name;
+    int tag;
+    const char* caption;
+    const char* shortcut;
+    const char* hint;
+    bool hidden;
+    Separator after;
+};
+
+constexpr MenuDef kMenus[] = {
+    {"nFile", "&File", false},     {"nEdit", "&Edit", false}, {"nProgram", "&Program", false},
+    {"nSetup", "&Setup", false},   {"nDebug", "Debug", true}, {"nView", "&View", false},
+    {"nWindow", "&Window", true},  {"nHelp", "&Help", false},
+};
+constexpr int kDebugMenu = 4;
+
+constexpr EntryDef kEntries[] = {
+    {0, "nNew_File", kNew, "&New", "Ctrl+N", "", false, Separator::None},
+    {0, "nOpen_File", kOpen, "&Open", "Ctrl+O", "", false, Separator::None},
+    {0, "nSave_File", kSave, "&Save", "Ctrl+S", "", false, Separator::None},
+    {0, "nSave_File2", kSaveAs, "Save &As", "Ctrl+A", "", false, Separator::Hidden},
+    {0, "nPrint_YsTo", kPrint, "&Print", "Ctrl+P", "", true, Separator::None},
+    {0, "nPrint_Show", kPrintPreview, "Print Pre&view", "Ctrl+V", "", true, Separator::Shown},
+    {0, "nExit_Sys", kExit, "&Exit", "Ctrl+X", "", false, Separator::None},
+    {1, "nChsV_Info", kChsInfo, "C&hannel Information", "", "Channel Information", false, Separator::None},
+    {1, "nChsV_Edit", kChsEdit, "&Channel Edit", "", "Channel Edit", true, Separator::Shown},
+    {1, "nKeyS_Funs", kKeyFun, "&Key Function", "", "Key Function", false, Separator::None},
+    {1, "nVoxS_Funs", kVoxFun, "&Vox Function", "", "Vox Function", false, Separator::None},
+    {1, "nOptS_Funs", kOptFun, "&Optional Function", "", "Optional Function", false, Separator::None},
+    {1, "nScan_Funs", kScanFun, "&Scan Information", "", "Scan Information", false, Separator::None},
+    {1, "nDtmf_Funs", kDtmf, "&DTMF Information", "", "DTMF", true, Separator::None},
+    {1, "nMode_Info", kInfoMsg, "Radio &Information", "", "Radio Information", false, Separator::Hidden},
+    {1, "nPass_Word", kPassWord, "&Pass Word", "", "", true, Separator::None},
+    {1, "nEmbs_Mesg", kEmbeddedMessage, "Embedded &Message", "", "", true, Separator::None},
+    {2, "nRead_Data", kReadRadio, "&Read From Radio", "Ctrl+R", "", false, Separator::None},
+    {2, "nWrite_Data", kWriteRadio, "&Write To Radio", "Ctrl+W", "", false, Separator::Shown},
+    {2, "nTest_Line", kTestOnline, "&Test Online", "", "", true, Separator::None},
+    {2, "nPwds_UpSv", kAlterPwd, "&Modify password", "", "", true, Separator::None},
+    {3, "nMode_Sels", kModel, "&Model Information", "", "", false, Separator::Shown},
+    {3, "nPort_Sels", kPort, "&Communication Port", "", "", false, Separator::None},
+    {3, "nLang_Sels", kLanguage, "Language File Setup", "", "", false, Separator::None},
+    {4, "nDebugSetting", kDebugSetting, "Debug Setting", "", "", true, Separator::None},
+    {4, "nFactorySetting", kFactorySetting, "Factory Setting", "", "", false, Separator::None},
+    {5, "nTree_Show", kTreeView, "Tree &View", "", "", false, Separator::Shown},
+    {5, "nCool", kToolBar, "&Toolbar", "", "", false, Separator::None},
+    {5, "nBar", kStatusBar, "&Status bar", "", "", false, Separator::None},
+    {6, "nCase_Show", kCascade, "&Cascade", "", "", false, Separator::None},
+    {6, "nHors_Show", kTileHorizontal, "Tile Windows &Horizontally", "", "", false, Separator::None},
+    {6, "nVert_Show", kTileVertical, "Tile Windows &Vertically", "", "", false, Separator::None},
+    {6, "nIcos_Show", kArrangeIcons, "&Arrange Icons", "", "", false, Separator::Shown},
+    {6, "nClose_All", kCloseAll, "Close All &Windows", "", "", false, Separator::None},
+    {7, "nHelp_Topics", kHelpTopics, "&Help Topics", "", "", true, Separator::Hidden},
+    {7, "nAbout_Show", kAbout, "About...", "", "", false, Separator::None},
+};
+
+struct ToolDef {
+    const char* name; // nullptr: a separator
+    int tag;
+    const char* hint;
+    ToolImage image;
+    bool hidden;
+};
+
+constexpr ToolDef kTools[] = {
+    {"tbNew", kNew, "New", ToolImage::New, false},
+    {"tbOpen", kOpen, "Open", ToolImage::Open, false},
+    {"tbSave", kSave, "Save", ToolImage::Save, false},
+    {nullptr, 0, "", ToolImage::New, true},
+    {"ToolButton3", kChsEdit, "Channel Edit", ToolImage::ChannelEdit, true},
+    {nullptr, 0, "", ToolImage::New, true},
+    {"tbPrint", kPrint, "Print", ToolImage::Print, true},
+    {nullptr, 0, "", ToolImage::New, false},
+    {"tbCom", kPort, "COM", ToolImage::Port, false},
+    {nullptr, 0, "", ToolImage::New, false},
+    {"tbRead", kReadRadio, "Read", ToolImage::Read, false},
+    {nullptr, 0, "", ToolImage::New, false},
+    {"tbWrite", kWriteRadio, "Write", ToolImage::Write, false},
+    {nullptr, 0, "", ToolImage::New, true},
+    {"tbHelp", kHelpTopics, "Help", ToolImage::Help, true},
+};
+
+// The Edit menu entries that become tree nodes, in the tree's order.
+constexpr const char* kTreeEntries[] = {"nMode_Info", "nChsV_Info", "nKeyS_Funs", "nVoxS_Funs",
+                                        "nOptS_Funs", "nScan_Funs", "nDtmf_Funs"};
+
+constexpr int kPanelWidths[kStatusPanelCount] = {30, 80, 80, 110, 120, 120, 100, 100, 100, 50};
+constexpr int kTreeWidth = 185;
+constexpr int kTimerMs = 1000;
+constexpr const char* kDataFilter = "Data File(*.dat)";
+constexpr int kTagRole = Qt::UserRole;
+
+ChildKind KindOf(int tag, bool& known) {
+    known = true;
+    switch (tag) {
+    case kChsInfo: return ChildKind::ChsInfo;
+    case kChsEdit: return ChildKind::InfoEdit;
+    case kKeyFun: return ChildKind::KeyFun;
+    case kVoxFun: return ChildKind::VoxFun;
+    case kOptFun: return ChildKind::OptFun;
+    case kInfoMsg: return ChildKind::InfoMsg;
+    case kDtmf: return ChildKind::DtmfFun;
+    case kScanFun: return ChildKind::ScanFun;
+    default: known = false; return ChildKind::ChsInfo;
+    }
+}
+
+QIcon TreeNodeIcon() {
+    static const QIcon icon = [] {
+        QIcon i = NodeIcon(false);
+        const QIcon selected = NodeIcon(true);
+        for (int size : {16, 24, 32}) i.addPixmap(selected.pixmap(size, size), QIcon::Selected);
+        return i;
+    }();
+    return icon;
+}
+
+// The sales area of the image without its unused bytes.
+QString SalesAreaText(const TALL& all) {
+    QString text;
+    for (int i = 0; i < 16; ++i) {
+        const std::uint8_t b = all.Image[kSalesAreaOffset + i];
+        if (b != 0xFF && b != 0x00) text += QChar::fromLatin1(static_cast<char>(b));
+    }
+    return text;
+}
+
+} // namespace
+
+TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+    setObjectName("fMainFrm");
+    setWindowIcon(AppIcon());
+    setWindowTitle(Q(state_.all.TitlePrefix + state_.all.ProductName));
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName("MdiArea");
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    CreateTree();
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("Splitter1");
+    splitter->addWidget(pTree_);
+    splitter->addWidget(mdi_);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({kTreeWidth, 1000});
+    splitter->setCollapsible(1, false);
+    setCentralWidget(splitter);
+
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+
+    // Hidden components that only carry translatable texts, and the port list that checks PortName.
+    lNoShow_ = new QLabel("No. - ", this);
+    lNoShow_->setObjectName("lNoShow");
+    lCom_ = new QLabel("Port: ", this);
+    lCom_->setObjectName("lCom");
+    clMain00_ = new QLabel("Debug", this);
+    clMain00_->setObjectName("clMain00");
+    clMain01_ = new QLabel("Factory", this);
+    clMain01_->setObjectName("clMain01");
+    cxCom_ = new QComboBox(this);
+    cxCom_->setObjectName("cxCom");
+    cxCom_->setProperty("kvTag", -2);
+    for (QWidget* w : {static_cast<QWidget*>(lNoShow_), static_cast<QWidget*>(lCom_),
+                       static_cast<QWidget*>(clMain00_), static_cast<QWidget*>(clMain01_),
+                       static_cast<QWidget*>(cxCom_)})
+        w->hide();
+
+    auto* debugKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F), this);
+    debugKey->setContext(Qt::WindowShortcut);
+    connect(debugKey, &QShortcut::activated, this, [this] { nDebug_->menuAction()->setVisible(true); });
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName("Timer");
+    timer_->setInterval(kTimerMs);
+    connect(timer_, &QTimer::timeout, this, [this] { TimerTimer(); });
+}
+
+TfMainFrm::~TfMainFrm() {
+    // The children refer to this window; they go first.
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
+}
+
+void TfMainFrm::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+    std::vector<QMenu*> menus;
+    for (const MenuDef& m : kMenus) {
+        auto* menu = new QMenu(m.caption, bar);
+        menu->setObjectName(m.name);
+        menu->menuAction()->setObjectName(QString(m.name) + "Action");
+        bar->addMenu(menu);
+        menu->menuAction()->setVisible(!m.hidden);
+        menus.push_back(menu);
+    }
+    nDebug_ = menus[kDebugMenu];
+
+    for (const EntryDef& e : kEntries) {
+        QMenu* menu = menus[static_cast<std::size_t>(e.menu)];
+        QAction* a = menu->addAction(e.caption);
+        a->setObjectName(e.name);
+        a->setData(e.tag);
+        if (*e.shortcut) a->setShortcut(QKeySequence(e.shortcut));
+        if (*e.hint) {
+            a->setToolTip(e.hint);
+            a->setStatusTip(e.hint);
+        }
+        a->setVisible(!e.hidden);
+        if (e.after != Separator::None) menu->addSeparator()->setVisible(e.after == Separator::Shown);
+
+        switch (e.tag) {
+        case kExit:
+            connect(a, &QAction::triggered, this, [this] { close(); });
+            break;
+        case kTreeView:
+            connect(a, &QAction::triggered, this, [this] { pTree_->setVisible(!pTree_->isVisible()); });
+            break;
+        case kToolBar:
+            a->setCheckable(true);
+            a->setChecked(true);
+            connect(a, &QAction::toggled, this, [this](bool on) { tbar_->setVisible(on); });
+            break;
+        case kStatusBar:
+            a->setCheckable(true);
+            a->setChecked(true);
+            connect(a, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+            break;
+        case kDtmf:
+            break; // no click handler
+        default: {
+            const int tag = e.tag;
+            connect(a, &QAction::triggered, this, [this, tag] { RunCommand(tag); });
+        }
+        }
+    }
+}
+
+void TfMainFrm::CreateToolBar() {
+    tbar_ = addToolBar("Toolbar");
+    tbar_->setObjectName("tbar");
+    tbar_->setMovable(false);
+    tbar_->setFloatable(false);
+    tbar_->setIconSize(QSize(20, 20));
+    tbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tbar_->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    for (const ToolDef& t : kTools) {
+        if (!t.name) {
+            tbar_->addSeparator()->setVisible(!t.hidden);
+            continue;
+        }
+        QAction* a = tbar_->addAction(ToolIcon(t.image), t.hint);
+        a->setObjectName(t.name);
+        a->setData(t.tag);
+        a->setToolTip(t.hint);
+        a->setStatusTip(t.hint);
+        a->setVisible(!t.hidden);
+        const int tag = t.tag;
+        connect(a, &QAction::triggered, this, [this, tag] { RunCommand(tag); });
+    }
+}
+
+void TfMainFrm::CreateTree() {
+    pTree_ = new QWidget(this);
+    pTree_->setObjectName("pTree");
+    auto* layout = new QVBoxLayout(pTree_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* panel2 = new QWidget(pTree_);
+    panel2->setObjectName("Panel2");
+    auto* header = new QHBoxLayout(panel2);
+    header->setContentsMargins(2, 2, 2, 2);
+    header->addStretch();
+    auto* treeHide = new QPushButton("X", panel2);
+    treeHide->setObjectName("TreeHide");
+    treeHide->setFixedSize(20, 20);
+    header->addWidget(treeHide);
+    connect(treeHide, &QPushButton::clicked, this, [this] { pTree_->hide(); });
+    panel2->hide();
+    layout->addWidget(panel2);
+
+    cxTree_ = new QTreeWidget(pTree_);
+    cxTree_->setObjectName("cxTree");
+    cxTree_->setHeaderHidden(true);
+    cxTree_->setColumnCount(1);
+    cxTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxTree_->setExpandsOnDoubleClick(false);
+    cxTree_->setIconSize(QSize(16, 16));
+    cxTree_->setMinimumWidth(120);
+    layout->addWidget(cxTree_);
+    pTree_->resize(kTreeWidth, pTree_->height());
+
+    root_ = new QTreeWidgetItem(cxTree_);
+    root_->setIcon(0, AppIcon());
+    root_->setData(0, kTagRole, kRootNodeCommand);
+
+    connect(cxTree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        Guarded([&] { cxTreeClick(item); });
+    });
+    connect(cxTree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        Guarded([&] { cxTreeDblClick(item); });
+    });
+}
+
+void TfMainFrm::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("MainBar");
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < kStatusPanelCount; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString("MainBarPanel%1").arg(i));
+        panel->setMinimumWidth(kPanelWidths[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        bar->addWidget(panel);
+        panels_[static_cast<std::size_t>(i)] = panel;
+    }
+}
+
+void TfMainFrm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    Guarded([this] { FormShow(); });
+    emit firstShown();
+}
+
+void TfMainFrm::FormShow() {
+    TALL& all = state_.all;
+    mdi_->setBackground(QBrush(BackgroundTile()));
+    root_->setIcon(0, AppIcon());
+    action("nTest_Line")->setVisible(all.ShowTestOnline == 1);
+    action("nPwds_UpSv")->setVisible(!all.UniversalPassword.empty());
+    if (QFileInfo::exists(Q(all.ProgramFolder) + kDebugMarkerFile)) nDebug_->menuAction()->setVisible(true);
+
+    if (const TModelType* first = ModelTable().ModelAt(0))
+        ApplyModel(all, first->Ident, BandList().CodeOf(first->DefaultBand), false);
+    NewImage(all, false);
+    FillPorts();
+    std::tie(all.BandLowerMHz, all.BandUpperMHz) = ParseBandText(all.BandText);
+    fileName_.clear();
+    ApplyLanguage(state_, this, false);
+    BuildTree();
+    UpdateStatus();
+    ShowChildWindow(ChildKind::ChsInfo);
+    all.Modified = 0;
+    cxTree_->expandAll();
+    cxTree_->setCurrentItem(root_);
+    FitTree();
+    timer_->start();
+}
+
+void TfMainFrm::FitTree() {
+    // The tree is at least as wide as its designed width and shows its longest node text whole.
+    auto* splitter = qobject_cast<QSplitter*>(pTree_->parentWidget());
+    if (!splitter) return;
+    cxTree_->resizeColumnToContents(0);
+    const int wanted = cxTree_->columnWidth(0) + 2 * cxTree_->frameWidth() + 12;
+    const int tree = std::max(kTreeWidth, std::min(wanted, 2 * kTreeWidth));
+    const int total = std::max(splitter->width(), tree + 200);
+    splitter->setSizes({tree, total - tree});
+}
+
+void TfMainFrm::FillPorts() {
+    cxCom_->clear();
+    cxCom_->addItems(ExistingPorts());
+    const QString port = NormalisePortName(Q(state_.all.PortName));
+    state_.all.PortName = S(port);
+    const int index = cxCom_->findText(port);
+    if (index >= 0) {
+        cxCom_->setCurrentIndex(index);
+        return;
+    }
+    // A device path that exists stays chosen (a simulated radio's link is not in the listing).
+    if (IsExistingDevicePath(port) || cxCom_->count() == 0) return;
+    cxCom_->setCurrentIndex(0);
+    state_.all.PortName = S(cxCom_->itemText(0));
+}
+
+QAction* TfMainFrm::action(const QString& name) const {
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == name) return a;
+    return nullptr;
+}
+
+void TfMainFrm::BuildTree() {
+    root_->setText(0, Q(state_.all.TitlePrefix + state_.all.ProductName));
+    qDeleteAll(root_->takeChildren());
+    for (const char* name : kTreeEntries) {
+        QAction* a = action(name);
+        if (!a || !a->isVisible()) continue;
+        auto* node = new QTreeWidgetItem(root_, {a->toolTip()});
+        node->setIcon(0, TreeNodeIcon());
+        node->setData(0, kTagRole, a->data().toInt());
+    }
+    if (state_.all.ChannelCount <= 16 && root_->childCount() >= 2) {
+        QTreeWidgetItem* channels = root_->child(1);
+        for (int k = 1; k <= state_.all.ChannelCount; ++k) {
+            auto* node = new QTreeWidgetItem(channels, {lNoShow_->text() + " " + QString::number(k)});
+            node->setIcon(0, TreeNodeIcon());
+            node->setData(0, kTagRole, kChannelNodeCommand);
+        }
+    }
+    cxTree_->expandAll();
+}
+
+void TfMainFrm::UpdateStatus() {
+    const TALL& all = state_.all;
+    const QDateTime now = QDateTime::currentDateTime();
+    panels_[0]->clear();
+    panels_[1]->setText(now.toString("yyyy/MM/dd"));
+    panels_[2]->setText(now.toString("HH:mm:ss"));
+    panels_[3]->setText(lCom_->text() + Q(all.PortName));
+    panels_[4]->setText(Q(all.ModelName));
+    panels_[5]->setText(Q(all.BandText));
+    panels_[6]->setText(all.ShowSalesArea == 1 ? "  " + SalesAreaText(all) : "  ");
+    panels_[7]->setText(Q(state_.lang.Tel));
+    panels_[8]->setText(all.AlignmentIncluded == 1 ? clMain00_->text() : QString());
+    panels_[9]->setText(all.FactoryIncluded == 1 ? clMain01_->text() : QString());
+    for (QLabel* panel : panels_) panel->setToolTip(panel->text());
+
+    QString title = Q(all.TitlePrefix + all.ProductName + " " + all.Version);
+    if (!fileName_.isEmpty()) title += " [" + fileName_ + "]";
+    setWindowTitle(title);
+}
+
+void TfMainFrm::TimerTimer() { panels_[2]->setText(QTime::currentTime().toString("HH:mm:ss")); }
+
+QString TfMainFrm::statusText(int panel) const {
+    if (panel < 0 || panel >= kStatusPanelCount) return {};
+    return panels_[static_cast<std::size_t>(panel)]->text();
+}
+
+QMdiSubWindow* TfMainFrm::liveSubWindow(ChildKind kind) const {
+    QMdiSubWindow* sub = children_[static_cast<std::size_t>(kind)];
+    // A closed child waits for its deletion hidden; it no longer counts.
+    return sub && !sub->isHidden() ? sub : nullptr;
+}
+
+TfChildWindow* TfMainFrm::childWindow(ChildKind kind) const {
+    QMdiSubWindow* sub = liveSubWindow(kind);
+    return sub ? qobject_cast<TfChildWindow*>(sub->widget()) : nullptr;
+}
+
+void TfMainFrm::ShowChildWindow(ChildKind kind) {
+    QMdiSubWindow* sub = liveSubWindow(kind);
+    if (!sub) {
+        std::unique_ptr<TfChildWindow> child =
+            childFactory_ ? childFactory_(kind) : CreateChildWindow(kind, state_, *this);
+        if (!child) return;
+        sub = mdi_->addSubWindow(child.release());
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        children_[static_cast<std::size_t>(kind)] = sub;
+    }
+    sub->show();
+    if (sub->isMinimized()) sub->showNormal();
+    mdi_->setActiveSubWindow(sub);
+    sub->widget()->setFocus();
+}
+
+void TfMainFrm::CloseChildren() {
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (!sub->close()) continue;
+        // Out of the area at once, so that a new window of the same kind can open before the old
+        // one is deleted.
+        if (mdi_->subWindowList().contains(sub)) mdi_->removeSubWindow(sub);
+        for (auto& entry : children_)
+            if (entry == sub) entry = nullptr;
+    }
+}
+
+void TfMainFrm::RefreshChildren(int kind) {
+    switch (kind) {
+    case 0:
+        if (TfChildWindow* grid = childWindow(ChildKind::ChsInfo)) grid->RefreshChannel(state_.all.CurrentChannel);
+        break;
+    case 1:
+        CloseChildren();
+        ShowChildWindow(ChildKind::ChsInfo);
+        break;
+    case 2:
+        if (TfChildWindow* edit = childWindow(ChildKind::InfoEdit)) edit->ReloadFromImage();
+        break;
+    case 3:
+        if (TfChildWindow* grid = childWindow(ChildKind::ChsInfo)) grid->ReloadFromImage();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfMainFrm::SyncChannelSelection(int mode) {
+    const int channel = state_.all.CurrentChannel;
+    if (state_.all.ChannelCount <= 16 && root_->childCount() >= 2) {
+        QTreeWidgetItem* channels = root_->child(1);
+        if (channel >= 1 && channel <= channels->childCount()) cxTree_->setCurrentItem(channels->child(channel - 1));
+    }
+    if (mode == 1) ShowChildWindow(ChildKind::InfoEdit);
+    if (mode == 2)
+        if (TfChildWindow* edit = childWindow(ChildKind::InfoEdit)) edit->ReloadFromImage();
+}
+
+void TfMainFrm::cxTreeClick(QTreeWidgetItem* item) {
+    if (!item || item != cxTree_->currentItem()) return;
+    if (item->data(0, kTagRole).toInt() != kChannelNodeCommand || !item->parent()) return;
+    state_.all.CurrentChannel = item->parent()->indexOfChild(item) + 1;
+    SyncChannelSelection(2);
+}
+
+void TfMainFrm::cxTreeDblClick(QTreeWidgetItem* item) {
+    if (!item || item != cxTree_->currentItem()) return;
+    const int tag = item->data(0, kTagRole).toInt();
+    if (tag == kChannelNodeCommand) {
+        cxTreeClick(item);
+        return;
+    }
+    RunCommand(tag);
+}
+
+template <typename F>
+void TfMainFrm::Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowError("Unexpected error.");
+    }
+}
+
+void TfMainFrm::ShowError(const QString& text) {
+    try {
+        ShowMessageBox(state_, Q(state_.lang.Confirmation), text, kMsgOk, this);
+    } catch (...) {
+        // Nothing more can be reported.
+    }
+}
+
+int TfMainFrm::Ask(const std::string& messageKey) {
+    return ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.Text(messageKey)), kMsgYesNo, this);
+}
+
+void TfMainFrm::RunCommand(int tag) {
+    Guarded([this, tag] {
+        cxTree_->setFocus();
+        Dispatch(tag);
+    });
+}
+
+void TfMainFrm::Dispatch(int tag) {
+    bool isChild = false;
+    const ChildKind kind = KindOf(tag, isChild);
+    if (isChild) {
+        ShowChildWindow(kind);
+        return;
+    }
+    switch (tag) {
+    case kNew: NewFile(); break;
+    case kOpen: OpenFile(); break;
+    case kSave: SaveFile(); break;
+    case kSaveAs:
+        fileName_.clear();
+        SaveFile();
+        break;
+    case kReadRadio: {
+        bool succeeded = false;
+        if (ShowReadRadio(state_, this, succeeded) && succeeded) {
+            fileName_.clear();
+            UpdateStatus();
+            BuildTree();
+            RefreshChildren(1);
+        }
+        break;
+    }
+    case kWriteRadio: ShowWriteRadio(state_, this); break;
+    case kAlterPwd: ShowAlterPwd(state_, this); break;
+    case kModel: ChooseModel(); break;
+    case kPort: {
+        TfSetPort dialog(state_, this);
+        dialog.exec();
+        UpdateStatus();
+        break;
+    }
+    case kLanguage: ChooseLanguage(); break;
+    case kCascade: mdi_->cascadeSubWindows(); break;
+    case kTileHorizontal: TileChildren(Qt::Horizontal); break;
+    case kTileVertical: TileChildren(Qt::Vertical); break;
+    case kArrangeIcons: ArrangeIcons(); break;
+    case kCloseAll: {
+        const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) (*it)->close();
+        break;
+    }
+    case kAbout: {
+        TfFrmAbout about(state_, this);
+        about.exec();
+        break;
+    }
+    case kDebugSetting:
+        if (ShowDebugFrm(state_, this)) UpdateStatus();
+        break;
+    case kFactorySetting:
+        if (ShowFactoryFrm(state_, this)) UpdateStatus();
+        break;
+    default: break; // print, test online, help topics and embedded message do nothing
+    }
+}
+
+bool TfMainFrm::AskSaveChanges() {
+    // A save that was asked for but did not happen stops the command, so no changes are lost.
+    if (state_.all.Modified != 1) return true;
+    if (Ask("SaveProgram") != kResultYes) return true;
+    return SaveFile();
+}
+
+void TfMainFrm::NewFile() {
+    if (!AskSaveChanges()) return;
+    NewImage(state_.all, true);
+    fileName_.clear();
+    UpdateStatus();
+    RefreshChildren(1);
+    state_.all.Modified = 0;
+}
+
+void TfMainFrm::OpenFile() {
+    if (!AskSaveChanges()) return;
+    const QString path = AskFileName(state_, this, false, "Open", Q(state_.all.ProgramFolder), kDataFilter);
+    if (path.isEmpty()) return;
+    fileName_ = path;
+    const LoadOutcome outcome = LoadDataFile(state_.all, S(path));
+    if (outcome.result != LoadResult::Ok) {
+        // The image still is what it was; it no longer belongs to any file the user can trust.
+        fileName_.clear();
+        UpdateStatus();
+        switch (outcome.result) {
+        case LoadResult::ModelWrong: ShowConfirmation(state_, "ModError", this); break;
+        case LoadResult::Truncated: ShowConfirmation(state_, "FileError", this); break;
+        default: ShowError(Q(outcome.detail)); break;
+        }
+        return;
+    }
+    BuildTree();
+    UpdateStatus();
+    RefreshChildren(1);
+    state_.all.Modified = 0;
+}
+
+bool TfMainFrm::WriteFile(const QString& path) {
+    std::string error;
+    if (SaveDataFile(state_.all, S(path), &error)) return true;
+    ShowError(Q(error));
+    return false;
+}
+
+bool TfMainFrm::SaveFile() {
+    bool saved = false;
+    if (!fileName_.isEmpty()) {
+        saved = WriteFile(fileName_);
+    } else {
+        QString path = AskFileName(state_, this, true, "Save", Q(state_.all.ProgramFolder), kDataFilter);
+        if (!path.isEmpty()) {
+            if (QFileInfo(path).suffix().isEmpty()) path += ".dat";
+            fileName_ = path;
+            if (QFileInfo::exists(path) && Ask("FileExists") != kResultYes)
+                fileName_.clear();
+            else if (!(saved = WriteFile(path)))
+                fileName_.clear();
+        }
+    }
+    UpdateStatus();
+    return saved;
+}
+
+void TfMainFrm::ChooseModel() {
+    TfModel dialog(state_, this);
+    dialog.exec();
+    if (!dialog.confirmed()) return;
+    if (state_.all.Modified == 1 && Ask("ClearData") != kResultYes) return;
+    const TModelType* model = ModelTable().FindByName(S(dialog.modelText()));
+    if (!model) return;
+    ApplyModel(state_.all, model->Ident, BandList().CodeOf(S(dialog.bandText())), true);
+    BuildTree();
+    NewFile();
+}
+
+void TfMainFrm::ChooseLanguage() {
+    TfSetLanguage dialog(state_, this);
+    dialog.exec();
+    if (!dialog.changed()) return;
+    LoadLanguage(state_.all, state_.lang, state_.all.LanguageName);
+    ApplyLanguage(state_, this, true);
+    UpdateStatus();
+    CloseChildren();
+    BuildTree();
+    ShowChildWindow(ChildKind::ChsInfo);
+    FitTree();
+    // The image is untouched by a language change, so its unsaved changes stay marked.
+}
+
+void TfMainFrm::TileChildren(Qt::Orientation orientation) {
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (!sub->isMinimized() && !sub->isHidden()) subs << sub;
+    if (subs.isEmpty()) return;
+    const QRect area = mdi_->viewport()->rect();
+    const int n = static_cast<int>(subs.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = subs[i];
+        if (sub->isMaximized()) sub->showNormal();
+        if (orientation == Qt::Horizontal)
+            sub->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            sub->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+    }
+}
+
+void TfMainFrm::ArrangeIcons() {
+    int x = 0;
+    const int bottom = mdi_->viewport()->height();
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (!sub->isMinimized()) continue;
+        sub->move(x, bottom - sub->height());
+        x += sub->width();
+    }
+}
+
+void TfMainFrm::closeEvent(QCloseEvent* event) {
+    try {
+        if (Ask("ExitProgram") != kResultYes) {
+            event->ignore();
+            return;
+        }
+        if (state_.all.Modified == 1 && Ask("SaveProgram") == kResultYes && !SaveFile()) {
+            // The changes were to be saved but were not: stay open rather than lose them.
+            event->ignore();
+            return;
+        }
+        timer_->stop();
+        std::string error;
+        if (!SaveSystemSettings(state_.all, &error)) ShowError(Q(error));
+        event->accept();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+        event->accept();
+    }
+}
+
+} // namespace kv::gui

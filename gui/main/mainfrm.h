@@ -1,0 +1,128 @@
+// The main window: MDI frame with menu, tool bar, tree, status bar and background, the command
+// dispatcher, the data file commands and the one instance of each child window.
+#pragma once
+
+#include "common/appstate.h"
+#include "common/childwindow.h"
+#include "common/mainservices.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QTimer;
+class QWidget;
+
+namespace kv::gui {
+
+// Name of the file in the program folder whose presence shows the Debug menu.
+inline constexpr const char* kDebugMarkerFile = "Q7pWn3LzKd0sVfYc2HbXe9RtMu4GjA6k.local";
+// Command number of the tree's root node: runs no command.
+inline constexpr int kRootNodeCommand = 18;
+// Command number of a channel node.
+inline constexpr int kChannelNodeCommand = 11;
+inline constexpr int kStatusPanelCount = 10;
+
+class TfMainFrm : public QMainWindow, public MainServices {
+    Q_OBJECT
+public:
+    explicit TfMainFrm(AppState& state, QWidget* parent = nullptr);
+    ~TfMainFrm() override;
+
+    void ShowChildWindow(ChildKind kind) override;
+    void RefreshChildren(int kind) override;
+    void SyncChannelSelection(int mode) override;
+    void UpdateStatus() override;
+    void RunCommand(int tag) override;
+    QWidget* mainWindow() override { return this; }
+
+    void BuildTree();
+    void CloseChildren();
+
+    const QString& fileName() const { return fileName_; }
+    // The child window of that kind while it is open, else nullptr.
+    TfChildWindow* childWindow(ChildKind kind) const;
+    QString statusText(int panel) const;
+    QTreeWidget* tree() const { return cxTree_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+    QMenu* debugMenu() const { return nDebug_; }
+    QToolBar* toolBar() const { return tbar_; }
+    // The menu entry or tool button of that name ("nNew_File", "tbRead"), or nullptr.
+    QAction* action(const QString& name) const;
+    // Replaces the maker of the child windows (tests put simple windows in their place).
+    using ChildFactory = std::function<std::unique_ptr<TfChildWindow>(ChildKind)>;
+    void setChildFactory(ChildFactory factory) { childFactory_ = std::move(factory); }
+
+signals:
+    // The first showing has finished (tree, status bar and first child window are in place).
+    void firstShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateTree();
+    void CreateStatusBar();
+    void FormShow();
+    void FillPorts();
+    void FitTree();
+
+    void cxTreeClick(QTreeWidgetItem* item);
+    void cxTreeDblClick(QTreeWidgetItem* item);
+    void TimerTimer();
+
+    void Dispatch(int tag);
+    // New, Open, Save and Save As. Save returns true when the image was written.
+    bool AskSaveChanges();
+    void NewFile();
+    void OpenFile();
+    bool SaveFile();
+    bool WriteFile(const QString& path);
+    void ChooseModel();
+    void ChooseLanguage();
+    void TileChildren(Qt::Orientation orientation);
+    void ArrangeIcons();
+
+    int Ask(const std::string& messageKey);
+    void ShowError(const QString& text);
+    template <typename F>
+    void Guarded(F&& f);
+    QMdiSubWindow* liveSubWindow(ChildKind kind) const;
+
+    AppState& state_;
+    QString fileName_;
+    bool shownOnce_ = false;
+
+    QMdiArea* mdi_ = nullptr;
+    QWidget* pTree_ = nullptr;
+    QTreeWidget* cxTree_ = nullptr;
+    QTreeWidgetItem* root_ = nullptr;
+    QToolBar* tbar_ = nullptr;
+    QMenu* nDebug_ = nullptr;
+    QComboBox* cxCom_ = nullptr;
+    QLabel* lNoShow_ = nullptr;
+    QLabel* lCom_ = nullptr;
+    QLabel* clMain00_ = nullptr;
+    QLabel* clMain01_ = nullptr;
+    QTimer* timer_ = nullptr;
+    std::array<QLabel*, kStatusPanelCount> panels_{};
+    std::array<QPointer<QMdiSubWindow>, 8> children_{};
+    ChildFactory childFactory_;
+};
+
+} // namespace kv::gui
