@@ -1,0 +1,253 @@
+// End to end: kv5208-cli reads and writes kv5208-sim through a pseudo-terminal and the real serial
+// port driver, as a user would with a radio on a cable.
+#include "files/datafile.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kv5208-e2e-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        StopSim(SIGTERM);
+        fs::remove_all(dir_);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    // The simulator's link; its name ends in a number as a port name must.
+    std::string Port() const { return Path("sim0"); }
+
+    // Starts kv5208-sim on Port() with the given options and waits for its link.
+    void StartSim(std::vector<std::string> options) {
+        std::vector<std::string> words = {std::string(KV_BIN_DIR) + "/kv5208-sim", "--link", Port()};
+        words.insert(words.end(), options.begin(), options.end());
+        const std::string log = Path("sim.log");
+        sim_ = ::fork();
+        if (sim_ == 0) {
+            std::FILE* f = std::freopen(log.c_str(), "w", stdout);
+            (void)f;
+            std::vector<char*> argv;
+            for (auto& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ASSERT_GT(sim_, 0);
+        for (int i = 0; i < 500 && !fs::is_symlink(Port()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::is_symlink(Port())) << "the simulator did not come up";
+    }
+    // Stops the simulator; returns true when it was running.
+    bool StopSim(int signal) {
+        if (sim_ <= 0) return false;
+        ::kill(sim_, signal);
+        int st = 0;
+        ::waitpid(sim_, &st, 0);
+        sim_ = -1;
+        return true;
+    }
+
+    static std::string Quote(const std::string& s) {
+        std::string q = "'";
+        for (char c : s)
+            q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    }
+    // Starts kv5208-cli; Finish() waits for it.
+    void StartCli(const std::vector<std::string>& words) {
+        std::string line = Quote(std::string(KV_BIN_DIR) + "/kv5208-cli");
+        for (const auto& w : words)
+            line += " " + Quote(w);
+        line += " 2>" + Quote(Path("stderr.txt"));
+        cli_ = ::popen(line.c_str(), "r");
+        ASSERT_NE(cli_, nullptr);
+    }
+    CliRun Finish() {
+        CliRun r;
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, cli_)) > 0)
+            r.out.append(buf, n);
+        const int raw = ::pclose(cli_);
+        cli_ = nullptr;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream e(Path("stderr.txt"));
+        std::stringstream ss;
+        ss << e.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+    CliRun Cli(const std::vector<std::string>& words) {
+        StartCli(words);
+        return Finish();
+    }
+
+    kv::TALL Load(const std::string& path) {
+        kv::TALL all = kvtest::MakeAll();
+        auto r = kv::LoadDataFile(all, path);
+        EXPECT_EQ(r.result, kv::LoadResult::Ok) << path << ": " << r.detail;
+        return all;
+    }
+
+    // A data file with channels in use and recognisable settings, as the radio's memory.
+    std::string RadioFile() {
+        const std::string file = Path("radio.dat");
+        EXPECT_EQ(Cli({"new", "--band", "430 - 500MHz", "-o", file}).status, 0);
+        EXPECT_EQ(Cli({"set-channel", file, "1", "rx=446.00625", "txtone=67"}).status, 0);
+        EXPECT_EQ(Cli({"set-channel", file, "7", "rx=439.125", "tx=434.125", "rxtone=d23"}).status, 0);
+        EXPECT_EQ(Cli({"set-channel", file, "16", "rx=470.5", "power=low"}).status, 0);
+        return file;
+    }
+
+    fs::path dir_;
+    pid_t sim_ = -1;
+    FILE* cli_ = nullptr;
+};
+
+TEST_F(EndToEnd, ReadCopiesTheRadiosMemoryIntoANewFile) {
+    const std::string radio = RadioFile();
+    StartSim({"--memory", radio, "--save", Path("memory.dat")});
+    const std::string out = Path("read.dat");
+    CliRun r = Cli({"read", "--port", Port(), "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Reading Completed."), std::string::npos) << r.out;
+    ASSERT_TRUE(StopSim(SIGTERM));
+
+    kv::TALL read = Load(out);
+    kv::TALL memory = Load(Path("memory.dat")); // saved by the simulator when it ended
+    kv::TALL original = Load(radio);
+    EXPECT_EQ(read.BandText, "430 - 500MHz");
+    // Channel blocks and settings (image blocks 1..33) are the radio's.
+    EXPECT_EQ(kvtest::Slice(read, 16, 528), kvtest::Slice(memory, 16, 528));
+    EXPECT_EQ(kvtest::Slice(read, 16, 528), kvtest::Slice(original, 16, 528));
+}
+
+TEST_F(EndToEnd, FailedExchangesWriteNoFileAndSayWhy) {
+    struct Case {
+        std::vector<std::string> sim;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"--wrong-model"}, "Model Type Wrong."},
+        {{"--silent"}, "Please check all connections and communication port settings."},
+        {{"--fault", "ident:wrong"}, "Please check all connections and communication port settings."},
+        {{"--fault", "block-read:9:silent"}, "Please check all connections and communication port settings."},
+        {{"--unplug-after", "30"}, "Please check all connections and communication port settings."},
+    };
+    for (const auto& c : cases) {
+        StartSim(c.sim);
+        const std::string out = Path("read.dat");
+        CliRun r = Cli({"read", "--port", Port(), "-o", out});
+        EXPECT_NE(r.status, 0) << c.sim[0];
+        EXPECT_NE(r.err.find(c.text), std::string::npos) << c.sim[0] << ": " << r.err;
+        EXPECT_FALSE(fs::exists(out)) << c.sim[0];
+        StopSim(SIGTERM);
+    }
+}
+
+TEST_F(EndToEnd, MissingPortGivesTheSystemsReason) {
+    CliRun r = Cli({"read", "--port", Path("nothing0"), "-o", Path("read.dat")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Cannot Open Communication Port."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("read.dat")));
+}
+
+TEST_F(EndToEnd, SimulatorKilledMidReadEndsTheReadWithAMessage) {
+    StartSim({"--line-rate", "4800"});
+    const std::string out = Path("read.dat");
+    StartCli({"read", "--port", Port(), "-o", out});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // the data stage is under way
+    ASSERT_TRUE(StopSim(SIGKILL));
+    CliRun r = Finish();
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Please check all connections and communication port settings."), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(EndToEnd, WriteChangesTheRadiosMemory) {
+    StartSim({"--save", Path("memory.dat")});
+    // A file with other channels than the radio's new memory, written into it.
+    const std::string file = RadioFile();
+    const auto before = fs::last_write_time(file);
+    CliRun r = Cli({"write", "--port", Port(), file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Writing Completed."), std::string::npos) << r.out;
+    EXPECT_EQ(fs::last_write_time(file), before) << "the data file is left as it was";
+
+    // Read back through the line: the channels in use and the settings blocks are the file's.
+    r = Cli({"read", "--port", Port(), "-o", Path("back.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    kv::TALL sent = Load(file);
+    kv::TALL back = Load(Path("back.dat"));
+    EXPECT_EQ(back.BandText, "430 - 500MHz");
+    for (int n : {1, 7, 16})
+        EXPECT_EQ(kvtest::Slice(back, 16 * n, 16), kvtest::Slice(sent, 16 * n, 16)) << n;
+    EXPECT_EQ(kvtest::Slice(back, 272, 256), kvtest::Slice(sent, 272, 256));
+
+    // The write stamped the radio's write-time record with the time of the writing (a year of this
+    // century, month and day in range).
+    ASSERT_TRUE(StopSim(SIGTERM));
+    kv::TALL memory = Load(Path("memory.dat"));
+    const auto stamp = kvtest::Slice(memory, 848, 7);
+    const int year = stamp[0] | stamp[1] << 8;
+    EXPECT_GE(year, 2024);
+    EXPECT_TRUE(stamp[2] >= 1 && stamp[2] <= 12 && stamp[3] >= 1 && stamp[3] <= 31)
+        << int(stamp[2]) << "-" << int(stamp[3]);
+}
+
+TEST_F(EndToEnd, WriteRefusals) {
+    const std::string file = RadioFile();
+    // A radio of another model: nothing is written.
+    StartSim({"--wrong-model", "--save", Path("memory.dat")});
+    CliRun r = Cli({"write", "--port", Port(), file});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Model Type Wrong."), std::string::npos) << r.err;
+    ASSERT_TRUE(StopSim(SIGTERM));
+    kv::TALL memory = Load(Path("memory.dat"));
+    EXPECT_NE(kvtest::Slice(memory, 16, 16), kvtest::Slice(Load(file), 16, 16))
+        << "channel 1 was not written";
+
+    // Service regions the file does not hold are never sent.
+    for (const char* flag : {"--alignment", "--factory"}) {
+        r = Cli({"write", "--port", Port(), file, flag});
+        EXPECT_NE(r.status, 0) << flag;
+        EXPECT_NE(r.err.find("holds no"), std::string::npos) << flag << ": " << r.err;
+    }
+}
+
+TEST_F(EndToEnd, ReadAgainAfterAClientWentAway) {
+    StartSim({});
+    ASSERT_EQ(Cli({"read", "--port", Port(), "-o", Path("a.dat")}).status, 0);
+    CliRun r = Cli({"read", "--port", Port(), "-o", Path("b.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(kvtest::Slice(Load(Path("a.dat")), 16, 528), kvtest::Slice(Load(Path("b.dat")), 16, 528));
+}
+
+} // namespace
