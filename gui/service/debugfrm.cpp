@@ -47,10 +47,10 @@ const char* const kDataFilter = "数据文件(*.dat)";
 
 // A track bar that only the mouse moves.
 class TrackBar : public QSlider {
-public:
+  public:
     explicit TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) { setFocusPolicy(Qt::NoFocus); }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override { event->accept(); }
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
@@ -62,17 +62,25 @@ struct BatteryBar {
     const char* text;
 };
 constexpr BatteryBar kBatteryBars[] = {
-    {"tbBat0", 27, "Low power Off: less than, the machine automatically shut down (0 or 255 to cancel the low power shutdown)"},
+    {"tbBat0", 27,
+     "Low power Off: less than, the machine automatically shut down (0 or 255 to cancel the low power "
+     "shutdown)"},
     {"tbBat1", 28, "Low non-Tx: less than limited emission."},
     {"tbBat2", 29, "Battery alarm: less than, flashing lights alarm tone."},
     {"tbBat3", 30, "Battery low: less than, flashing lights flashing."},
     {"tbBat4", 31, "Medium voltage: greater than, less than, low power"},
     {"tbBat5", 32, "Full voltage: high power, greater than, less than"},
     {"tbBat6", 33, "High non-Tx: more than high, limited emission."},
-    {"tbBaS1", 34, "Display 1 Level: less than zero, that is greater than the lattice, and less than two [shows] shows a lattice,."},
-    {"tbBaS2", 35, "Display 2 Level: less than two lattice, shows a greater than three and less than [show] shows two lattice, lattice."},
-    {"tbBaS3", 36, "Display 3 Level: less than two lattice, lattice display, display more than three squares."},
-    {"tbBaS4", 37, "Display 4 Level: less than three lattice, lattice display, display more than four squares."},
+    {"tbBaS1", 34,
+     "Display 1 Level: less than zero, that is greater than the lattice, and less than two [shows] shows a "
+     "lattice,."},
+    {"tbBaS2", 35,
+     "Display 2 Level: less than two lattice, shows a greater than three and less than [show] shows two "
+     "lattice, lattice."},
+    {"tbBaS3", 36,
+     "Display 3 Level: less than two lattice, lattice display, display more than three squares."},
+    {"tbBaS4", 37,
+     "Display 4 Level: less than three lattice, lattice display, display more than four squares."},
     {"tbBaV1", 24, "Pull resistance: the practical application value of the resistance plate."},
     {"tbBaV2", 25, "drop resistance: pull-down resistor selection for resistance on the board."},
     {"tbBaV3", 26, "Sampling error: application errors for adjustment."},
@@ -84,15 +92,19 @@ const QStringList kIfItems = {"<Selected>", "49.950MHz", "47.250MHz", "45.100MHz
                               "38.850MHz",  "29.250MHz", "26.450MHz", "25.550MHz", "21.700MHz",
                               "21.400MHz",  "20.250MHz", "19.650MHz", "10.700MHz"};
 const QStringList kPllItems = {"<Selected>", "LMX2332", "LMX2330"};
-const QStringList kDtmfDigits = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "#", "*"};
+const QStringList kDtmfDigits = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                 "8", "9", "A", "B", "C", "D", "#", "*"};
 
 std::uint32_t LittleEndian(const TALL& all, int a, int n) {
     std::uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = v * 256 + AlignGet(all, a + i);
+    for (int i = n - 1; i >= 0; --i)
+        v = v * 256 + AlignGet(all, a + i);
     return v;
 }
 
-QString ToneName(int row) { return QString("%1").arg(row, 2, 10, QChar('0')); }
+QString ToneName(int row) {
+    return QString("%1").arg(row, 2, 10, QChar('0'));
+}
 
 // Tone text of a row label without its unit.
 std::string ToneOfCaption(const QString& caption) {
@@ -118,7 +130,8 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidg
             // message is shown and nothing is sent.
             ShowConfirmation(state_, "PortError", this);
             cxAll_->setEnabled(true);
-            if (!everOpened_) QTimer::singleShot(kShwTimerMs, this, [this] {
+            if (!everOpened_)
+                QTimer::singleShot(kShwTimerMs, this, [this] {
                     closeAllowed_ = true;
                     done(QDialog::Rejected);
                 });
@@ -131,11 +144,17 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidg
     FormShow();
 }
 
-TfDebugFrm::~TfDebugFrm() { engine_->setNotify(nullptr); }
+TfDebugFrm::~TfDebugFrm() {
+    engine_->setNotify(nullptr);
+}
 
-const std::string& TfDebugFrm::testFrequency() const { return engine_->testFrequency(); }
+const std::string& TfDebugFrm::testFrequency() const {
+    return engine_->testFrequency();
+}
 
-bool TfDebugFrm::progressShown() const { return engine_->progressVisible(); }
+bool TfDebugFrm::progressShown() const {
+    return engine_->progressVisible();
+}
 
 // ---- layout ---------------------------------------------------------------------------------
 
@@ -143,8 +162,8 @@ void TfDebugFrm::SetIndicator(QFrame* frame, const QColor& color) {
     frame->setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(color.name()));
 }
 
-TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, const QString& name, int tag, int min,
-                                    int max, const QString& label, bool marker) {
+TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, const QString& name, int tag,
+                                    int min, int max, const QString& label, bool marker) {
     Bar b;
     b.tag = tag;
     auto* l = new QLabel(label, page);
@@ -180,9 +199,8 @@ TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, c
         bar.bar->setProperty("kvMoved", false);
         BarReleased(name, bar.bar->value());
     });
-    connect(b.field, &QLineEdit::returnPressed, this, [this, name] {
-        ValueTyped("ce" + name.mid(2), bars_[name].field->text());
-    });
+    connect(b.field, &QLineEdit::returnPressed, this,
+            [this, name] { ValueTyped("ce" + name.mid(2), bars_[name].field->text()); });
     return bars_[name] = b;
 }
 
@@ -230,7 +248,8 @@ void TfDebugFrm::BuildLayout() {
     connect(cxPtt_, &QPushButton::clicked, this, &TfDebugFrm::cxPttClick);
     connect(cxRead_, &QPushButton::clicked, this, &TfDebugFrm::ReadAlignment);
     connect(cxWrite_, &QPushButton::clicked, this, &TfDebugFrm::WriteAlignment);
-    connect(cxPromEs_, &QCheckBox::toggled, this, [this](bool on) { state_.all.AlignmentIncluded = on ? 1 : 0; });
+    connect(cxPromEs_, &QCheckBox::toggled, this,
+            [this](bool on) { state_.all.AlignmentIncluded = on ? 1 : 0; });
 
     // Hidden labels that carry translatable texts.
     auto hidden = [&](const char* name, const char* text) {
@@ -276,8 +295,9 @@ void TfDebugFrm::BuildLayout() {
     outer->addWidget(bar);
 
     const std::pair<QKeySequence, int> keys[] = {
-        {QKeySequence("Ctrl+N"), Qt::Key_N}, {QKeySequence("Ctrl+O"), Qt::Key_O}, {QKeySequence("Ctrl+S"), Qt::Key_S},
-        {QKeySequence("Ctrl+A"), Qt::Key_A}, {QKeySequence("Ctrl+X"), Qt::Key_X}, {QKeySequence(Qt::Key_F7), Qt::Key_F7},
+        {QKeySequence("Ctrl+N"), Qt::Key_N},   {QKeySequence("Ctrl+O"), Qt::Key_O},
+        {QKeySequence("Ctrl+S"), Qt::Key_S},   {QKeySequence("Ctrl+A"), Qt::Key_A},
+        {QKeySequence("Ctrl+X"), Qt::Key_X},   {QKeySequence(Qt::Key_F7), Qt::Key_F7},
         {QKeySequence(Qt::Key_F9), Qt::Key_F9}};
     for (const auto& [sequence, key] : keys) {
         auto* shortcut = new QShortcut(sequence, this);
@@ -333,22 +353,25 @@ QWidget* TfDebugFrm::BuildBattery() {
         QWidget* w = cxBatS_->widget(static_cast<int>(p));
         const QString text = QString::fromUtf8(b.text);
         const bool signedValue = b.address == align::kSamplingError;
-        Bar& bar = AddBar(w, grids[p], rows[p], name, b.address, signedValue ? -128 : 0, signedValue ? 127 : 255,
-                          text.section(':', 0, 0), false);
+        Bar& bar = AddBar(w, grids[p], rows[p], name, b.address, signedValue ? -128 : 0,
+                          signedValue ? 127 : 255, text.section(':', 0, 0), false);
         bar.bar->setToolTip(text);
         auto* sample = new QPushButton("...", w);
         sample->setObjectName("cx" + name.mid(2));
         sample->setToolTip("点击读取当前电压对应的数据,并更新.");
         const int tag = b.address - (align::kBattery - 1);
         sample->setEnabled(tag != 2 && tag != 3);
-        if (tag >= 4) connect(sample, &QPushButton::clicked, this, [this, tag] {
+        if (tag >= 4)
+            connect(sample, &QPushButton::clicked, this, [this, tag] {
                 Exec([tag](protocol::AlignEngine& e) { return e.SampleBattery(tag); }, false);
             });
         grids[p]->addWidget(sample, rows[p], 4);
         ++rows[p];
     }
-    for (int p = 0; p < 3; ++p) grids[static_cast<std::size_t>(p)]->setRowStretch(rows[static_cast<std::size_t>(p)] + 1, 1);
-    auto* notes = new QLabel("Note: the highest voltage input to the chip pins shall\nnot exceed the reference voltage sampling chip!",
+    for (int p = 0; p < 3; ++p)
+        grids[static_cast<std::size_t>(p)]->setRowStretch(rows[static_cast<std::size_t>(p)] + 1, 1);
+    auto* notes = new QLabel("Note: the highest voltage input to the chip pins shall\nnot exceed the "
+                             "reference voltage sampling chip!",
                              cxBatS_->widget(1));
     notes->setObjectName("lBatNote");
     grids[1]->addWidget(notes, rows[1], 0, 1, 5);
@@ -408,7 +431,8 @@ QWidget* TfDebugFrm::BuildRxTx() {
     cxFreq_Val_->setObjectName("cxFreq_Val");
     cxFreq_Val_->hide();
     cxFreq_Val_->installEventFilter(this);
-    connect(cxFreq_Val_, &QLineEdit::returnPressed, this, [this] { ApplyTestFrequency(cxFreq_Val_->text()); });
+    connect(cxFreq_Val_, &QLineEdit::returnPressed, this,
+            [this] { ApplyTestFrequency(cxFreq_Val_->text()); });
     layout->addWidget(tpRxTx_);
 
     auto* right = new QVBoxLayout;
@@ -438,7 +462,8 @@ QWidget* TfDebugFrm::BuildRxTx() {
     }
     {
         auto [w, grid] = newPage("cpRxSen", "Rx Adjust");
-        const char* labels[] = {"Adjust [0-1]", "Adjust [2-3]", "Adjust [4-5]", "Adjust [6-7]", "Adjust [8-9]"};
+        const char* labels[] = {"Adjust [0-1]", "Adjust [2-3]", "Adjust [4-5]", "Adjust [6-7]",
+                                "Adjust [8-9]"};
         for (int i = 0; i < 5; ++i) {
             AddBar(w, grid, i, QString("tbSen%1").arg(i + 1), align::kRxAdjust + i, 0, 255, labels[i], false);
             senLabels_.push_back(w->findChild<QLabel*>(QString("lSen%1").arg(i + 1)));
@@ -449,7 +474,8 @@ QWidget* TfDebugFrm::BuildRxTx() {
         auto [w, grid] = newPage("cpTxPwr", "Tx Power");
         const char* labels[] = {"Power-Low", "Power-Middle", "Power-High"};
         for (int i = 0; i < 3; ++i) {
-            Bar& b = AddBar(w, grid, i, QString("tbPwr%1").arg(i), align::kPowerLow + i, 0, 255, labels[i], true);
+            Bar& b =
+                AddBar(w, grid, i, QString("tbPwr%1").arg(i), align::kPowerLow + i, 0, 255, labels[i], true);
             b.bar->setToolTip(QString("功率-%1:调整发射时选择 [%1级] 功率所对应的功率大小.").arg(i));
         }
         auto* low = new QRadioButton("Low 5 MHz", w);
@@ -464,12 +490,12 @@ QWidget* TfDebugFrm::BuildRxTx() {
     }
     {
         auto [w, grid] = newPage("cpTxMod", "Tx Mod");
-        AddBar(w, grid, 0, "tbTxMods", align::kVoiceMod, 1, 255, "Voice Mod", false).bar->setToolTip(
-            "MOD调制:调整MOD发射调制大小,具有宽窄带之分.");
-        AddBar(w, grid, 1, "tbTxTone", align::kToneMod, 1, 255, "Tone Mod", false).bar->setToolTip(
-            "单音调制:调整发射单音信号调制大小,具有宽窄带之分.");
-        AddBar(w, grid, 2, "tbTxDtmf", align::kDtmfMod, 1, 255, "DTMF Mod", false).bar->setToolTip(
-            "DTMF调制:调整发射DTMF调制大小,具有宽窄带之分.");
+        AddBar(w, grid, 0, "tbTxMods", align::kVoiceMod, 1, 255, "Voice Mod", false)
+            .bar->setToolTip("MOD调制:调整MOD发射调制大小,具有宽窄带之分.");
+        AddBar(w, grid, 1, "tbTxTone", align::kToneMod, 1, 255, "Tone Mod", false)
+            .bar->setToolTip("单音调制:调整发射单音信号调制大小,具有宽窄带之分.");
+        AddBar(w, grid, 2, "tbTxDtmf", align::kDtmfMod, 1, 255, "DTMF Mod", false)
+            .bar->setToolTip("DTMF调制:调整发射DTMF调制大小,具有宽窄带之分.");
         cxTone_ = new QCheckBox("Tone", w);
         cxTone_->setObjectName("cxTone");
         cxVal_Tone_ = new QLineEdit("1750", w);
@@ -505,8 +531,8 @@ QWidget* TfDebugFrm::BuildRxTx() {
             const int col = g < 11 ? 0 : 5;
             const int row = g % 11;
             auto* sub = new QGridLayout;
-            Bar& b = AddBar(w, sub, 0, "tbTxCts" + ToneName(g), rows[static_cast<std::size_t>(g)].code, 0, 255,
-                            rows[static_cast<std::size_t>(g)].tone, true);
+            Bar& b = AddBar(w, sub, 0, "tbTxCts" + ToneName(g), rows[static_cast<std::size_t>(g)].code, 0,
+                            255, rows[static_cast<std::size_t>(g)].tone, true);
             grid->addLayout(sub, row, col);
             QLabel* label = w->findChild<QLabel*>("lTxCts" + ToneName(g));
             label->installEventFilter(this);
@@ -521,7 +547,8 @@ QWidget* TfDebugFrm::BuildRxTx() {
         cxDcts_Val_->lineEdit()->installEventFilter(this);
         connect(cxDcts_Val_->lineEdit(), &QLineEdit::returnPressed, this,
                 [this] { ApplyRowTone(cxDcts_Val_->currentText()); });
-        connect(cxDcts_Val_, &QComboBox::activated, this, [this] { ApplyRowTone(cxDcts_Val_->currentText()); });
+        connect(cxDcts_Val_, &QComboBox::activated, this,
+                [this] { ApplyRowTone(cxDcts_Val_->currentText()); });
     }
     connect(cxRxTx_, &QTabWidget::currentChanged, this, &TfDebugFrm::RxTxPageChanged);
     right->addWidget(cxRxTx_, 1);
@@ -564,7 +591,8 @@ QWidget* TfDebugFrm::BuildVolume() {
     connect(cxRxAaf_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     connect(cxVolGain_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     auto* sub = new QGridLayout;
-    AddBar(page, sub, 0, "tbVolFine", align::kVolume + 1, 0, 255, "Vol FNG", false).bar->setToolTip("音量细调");
+    AddBar(page, sub, 0, "tbVolFine", align::kVolume + 1, 0, 255, "Vol FNG", false)
+        .bar->setToolTip("音量细调");
     grid->addLayout(sub, 3, 0, 1, 5);
     grid->setRowStretch(4, 1);
     return page;
@@ -632,7 +660,8 @@ void TfDebugFrm::BuildSegmentLabels() {
 void TfDebugFrm::EnableAdjustment(bool on) {
     pValue_->setEnabled(on);
     cxBase_->setEnabled(on);
-    for (QLabel* l : adjustLabels_) l->setEnabled(on);
+    for (QLabel* l : adjustLabels_)
+        l->setEnabled(on);
     cxVco_->setEnabled(on);
     cxMid_->setEnabled(on);
     cxPLL_->setEnabled(on);
@@ -704,7 +733,8 @@ void TfDebugFrm::LoadBaseValues() {
 }
 
 void TfDebugFrm::LoadBatteryValues() {
-    for (const auto& b : kBatteryBars) ShowBarValue(bars_[b.name], AlignGet(state_.all, b.address));
+    for (const auto& b : kBatteryBars)
+        ShowBarValue(bars_[b.name], AlignGet(state_.all, b.address));
 }
 
 void TfDebugFrm::LoadSegmentValues() {
@@ -714,10 +744,14 @@ void TfDebugFrm::LoadSegmentValues() {
     const int powerHigh = High(cxPwr_Hv_) * align::kPowerHighOffset;
     for (auto& [name, bar] : bars_) {
         int a = -1;
-        if (bar.tag >= 69 && bar.tag <= 77) a = SegmentAddress(d_, bar.tag) + squelchHigh;
-        else if (bar.tag >= 64 && bar.tag <= 68) a = SegmentAddress(d_, bar.tag);
-        else if (bar.tag >= 87 && bar.tag <= 89) a = SegmentAddress(d_, bar.tag) + powerHigh;
-        else if (bar.tag >= 93 && bar.tag <= 143) a = SegmentAddress(d_, bar.tag) + bandwidth_;
+        if (bar.tag >= 69 && bar.tag <= 77)
+            a = SegmentAddress(d_, bar.tag) + squelchHigh;
+        else if (bar.tag >= 64 && bar.tag <= 68)
+            a = SegmentAddress(d_, bar.tag);
+        else if (bar.tag >= 87 && bar.tag <= 89)
+            a = SegmentAddress(d_, bar.tag) + powerHigh;
+        else if (bar.tag >= 93 && bar.tag <= 143)
+            a = SegmentAddress(d_, bar.tag) + bandwidth_;
         if (a >= 0) ShowBarValue(bar, view.Get(a));
         bar.bar->setProperty("kvMoved", false);
     }
@@ -730,7 +764,8 @@ void TfDebugFrm::LoadVolumeValues() {
     const char* hidden[] = {nullptr, "clVol_Nals", "clVol_Comp", "clVol_Scrm", "clVol_Both"};
     const QString band = findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text();
     for (int i = 1; i < 5; ++i)
-        pathButtons_[static_cast<std::size_t>(i)]->setText(findChild<QLabel*>(hidden[i])->text() + "-" + band);
+        pathButtons_[static_cast<std::size_t>(i)]->setText(findChild<QLabel*>(hidden[i])->text() + "-" +
+                                                           band);
     cxRxAaf_->setEnabled(Path() != AudioPath::Beep);
     const int base = VolumeBase(Path(), bandwidth_);
     const std::uint8_t level = AlignGet(state_.all, base);
@@ -748,10 +783,8 @@ void TfDebugFrm::UpdateSensitivityHints() {
     for (int i = 0; i < 5; ++i) {
         QLabel* l = senLabels_[static_cast<std::size_t>(i)];
         l->setStyleSheet(u / 2 == i ? "color: blue;" : "");
-        bars_[QString("tbSen%1").arg(i + 1)].bar->setToolTip(QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz")
-                                                                 .arg(head)
-                                                                 .arg(2 * i)
-                                                                 .arg(2 * i + 1));
+        bars_[QString("tbSen%1").arg(i + 1)].bar->setToolTip(
+            QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz").arg(head).arg(2 * i).arg(2 * i + 1));
     }
 }
 
@@ -775,9 +808,12 @@ void TfDebugFrm::MoveMarker(const Bar& bar) {
     for (auto& [n, b] : bars_)
         if (b.marker && n.startsWith(prefix)) b.marker->setStyleSheet("");
     bar.marker->setStyleSheet("background-color: red;");
-    if (prefix == "tbSql") squelchLevel_ = bar.tag - align::kSquelchLow;
-    else if (prefix == "tbPwr") powerLevel_ = bar.tag - align::kPowerLow;
-    else toneRow_ = name.mid(7, 2).toInt();
+    if (prefix == "tbSql")
+        squelchLevel_ = bar.tag - align::kSquelchLow;
+    else if (prefix == "tbPwr")
+        powerLevel_ = bar.tag - align::kPowerLow;
+    else
+        toneRow_ = name.mid(7, 2).toInt();
 }
 
 void TfDebugFrm::BarReleased(const QString& barName, int value) {
@@ -804,7 +840,9 @@ void TfDebugFrm::ValueTyped(const QString& fieldName, const QString& text) {
     BarReleased(bar->bar->objectName(), v);
 }
 
-int TfDebugFrm::High(QRadioButton* high) const { return high && high->isChecked() ? 1 : 0; }
+int TfDebugFrm::High(QRadioButton* high) const {
+    return high && high->isChecked() ? 1 : 0;
+}
 
 AudioPath TfDebugFrm::Path() const {
     for (std::size_t i = 0; i < pathButtons_.size(); ++i)
@@ -838,14 +876,18 @@ void TfDebugFrm::WriteControlValue(int tag, int value, const QString& barName) {
     } else if (tag >= 69 && tag <= 86) {
         const std::array<std::uint8_t, 1> level = {static_cast<std::uint8_t>(tag - align::kSquelchLow)};
         const int a = SegmentAddress(d_, tag) + align::kSquelchHighOffset * High(cxSql_Hv_);
-        command = [level, a, one](protocol::AlignEngine& e) { return e.WriteTwo(align::kSquelchLevel, level, a, one); };
+        command = [level, a, one](protocol::AlignEngine& e) {
+            return e.WriteTwo(align::kSquelchLevel, level, a, one);
+        };
     } else if (tag >= 64 && tag <= 68) {
         const int a = SegmentAddress(d_, tag);
         command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
     } else if (tag >= 87 && tag <= 92) {
         const std::array<std::uint8_t, 1> level = {static_cast<std::uint8_t>(tag - align::kPowerLow)};
         const int a = SegmentAddress(d_, tag) + align::kPowerHighOffset * High(cxPwr_Hv_);
-        command = [level, a, one](protocol::AlignEngine& e) { return e.WriteTwo(align::kPowerLevel, level, a, one); };
+        command = [level, a, one](protocol::AlignEngine& e) {
+            return e.WriteTwo(align::kPowerLevel, level, a, one);
+        };
     } else if (tag >= 93 && tag <= 98) {
         const int a = SegmentAddress(d_, tag) + bandwidth_;
         command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
@@ -860,7 +902,9 @@ void TfDebugFrm::WriteControlValue(int tag, int value, const QString& barName) {
         }
         const std::array<std::uint8_t, 3> tone = {word.lo, word.hi, Flags()};
         const int a = SegmentAddress(d_, tag) + bandwidth_;
-        command = [tone, a, one](protocol::AlignEngine& e) { return e.WriteTwo(align::kTestTone, tone, a, one); };
+        command = [tone, a, one](protocol::AlignEngine& e) {
+            return e.WriteTwo(align::kTestTone, tone, a, one);
+        };
     } else if (tag >= 38 && tag <= 63) {
         const int a = VolumeBase(Path(), bandwidth_) + tag - align::kVolume;
         command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
@@ -880,12 +924,14 @@ void TfDebugFrm::BaseListChanged(QComboBox* box) {
     const double mhz = ParseDecimal(S(box->currentText().remove("MHz"))).value_or(0);
     if (box == cxVco_) {
         const auto hz = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e6));
-        const std::array<std::uint8_t, 4> b = {static_cast<std::uint8_t>(hz), static_cast<std::uint8_t>(hz >> 8),
-                                               static_cast<std::uint8_t>(hz >> 16), static_cast<std::uint8_t>(hz >> 24)};
+        const std::array<std::uint8_t, 4> b = {
+            static_cast<std::uint8_t>(hz), static_cast<std::uint8_t>(hz >> 8),
+            static_cast<std::uint8_t>(hz >> 16), static_cast<std::uint8_t>(hz >> 24)};
         Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kRefOsc, b); }, false);
     } else {
         const auto units = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e5));
-        const std::array<std::uint8_t, 3> b = {static_cast<std::uint8_t>(units), static_cast<std::uint8_t>(units >> 8),
+        const std::array<std::uint8_t, 3> b = {static_cast<std::uint8_t>(units),
+                                               static_cast<std::uint8_t>(units >> 8),
                                                static_cast<std::uint8_t>(units >> 16)};
         Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kIntermediate, b); }, false);
     }
@@ -940,7 +986,8 @@ void TfDebugFrm::RxTxPageChanged(int page) {
 
 void TfDebugFrm::VolumeListChanged() {
     if (Busy) return;
-    WriteControlValue(align::kVolume, cxRxAaf_->currentIndex() + 32 * cxVolGain_->currentIndex(), "tbVolLevel");
+    WriteControlValue(align::kVolume, cxRxAaf_->currentIndex() + 32 * cxVolGain_->currentIndex(),
+                      "tbVolLevel");
 }
 
 void TfDebugFrm::HideEditors() {
@@ -1096,10 +1143,18 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
         cxBar_->setValue(0);
         cxBar_->show();
         break;
-    case K::ProgressPos: cxBar_->setValue(n.value); break;
-    case K::ProgressHidden: cxBar_->hide(); break;
-    case K::AdjustmentEnabled: EnableAdjustment(n.value != 0); break;
-    case K::MainPanelEnabled: cxAll_->setEnabled(true); break;
+    case K::ProgressPos:
+        cxBar_->setValue(n.value);
+        break;
+    case K::ProgressHidden:
+        cxBar_->hide();
+        break;
+    case K::AdjustmentEnabled:
+        EnableAdjustment(n.value != 0);
+        break;
+    case K::MainPanelEnabled:
+        cxAll_->setEnabled(true);
+        break;
     case K::Reload:
         LoadAll();
         cxRxTx_->setCurrentIndex(0);
@@ -1112,12 +1167,16 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
         cxBat_1_->setText(QString::number(n.value));
         cxBat_2_->setText(QString::number(n.value2));
         break;
-    case K::BatteryValue: LoadBatteryValues(); break;
+    case K::BatteryValue:
+        LoadBatteryValues();
+        break;
     case K::VoxSample:
         cxVox_1_->setText(QString::number(n.value));
         cxVox_2_->setText(QString::number(n.value2));
         break;
-    case K::Transmit: SetIndicator(fTxAs_, n.value ? QColor(Qt::red) : kButtonFace); break;
+    case K::Transmit:
+        SetIndicator(fTxAs_, n.value ? QColor(Qt::red) : kButtonFace);
+        break;
     case K::Message:
         // Shown once the engine has finished handling its event.
         QTimer::singleShot(0, this, [this, key = n.key] { ShowConfirmation(state_, key, this); });
@@ -1128,7 +1187,8 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
         cxBase_->setCurrentIndex(0);
         EnableAdjustment(false);
         break;
-    case K::CloseWindow: break; // the link reports the end of the exchange
+    case K::CloseWindow:
+        break; // the link reports the end of the exchange
     }
 }
 
@@ -1137,14 +1197,29 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
 void TfDebugFrm::KeyCommand(int key) {
     if (engine_->progressVisible()) return;
     switch (key) {
-    case Qt::Key_N: NewValues(); break;
-    case Qt::Key_O: OpenFile(); break;
-    case Qt::Key_S: SaveFile(false); break;
-    case Qt::Key_A: SaveFile(true); break;
-    case Qt::Key_X: close(); break;
-    case Qt::Key_F7: ReadAlignment(); break;
-    case Qt::Key_F9: WriteAlignment(); break;
-    default: break;
+    case Qt::Key_N:
+        NewValues();
+        break;
+    case Qt::Key_O:
+        OpenFile();
+        break;
+    case Qt::Key_S:
+        SaveFile(false);
+        break;
+    case Qt::Key_A:
+        SaveFile(true);
+        break;
+    case Qt::Key_X:
+        close();
+        break;
+    case Qt::Key_F7:
+        ReadAlignment();
+        break;
+    case Qt::Key_F9:
+        WriteAlignment();
+        break;
+    default:
+        break;
     }
 }
 
@@ -1166,7 +1241,7 @@ void TfDebugFrm::OpenFile() {
     const LoadOutcome outcome = kv::OpenAlignmentFile(state_.all, S(path));
     if (outcome.result != LoadResult::Ok) {
         ShowConfirmation(state_,
-                         outcome.result == LoadResult::ModelWrong ? "ModError"
+                         outcome.result == LoadResult::ModelWrong  ? "ModError"
                          : outcome.result == LoadResult::Truncated ? "FileError"
                                                                    : "PortError",
                          this);
@@ -1185,20 +1260,23 @@ void TfDebugFrm::OpenFile() {
 void TfDebugFrm::SaveFile(bool saveAs) {
     if (saveAs) AlignmentFileName.clear();
     if (AlignmentFileName.isEmpty()) {
-        QString path = state_.hooks.fileDialog ? state_.hooks.fileDialog(true, "", "", kDataFilter)
-                                               : QFileDialog::getSaveFileName(this, QString(), QString(), kDataFilter,
-                                                                              nullptr, QFileDialog::DontConfirmOverwrite);
+        QString path = state_.hooks.fileDialog
+                           ? state_.hooks.fileDialog(true, "", "", kDataFilter)
+                           : QFileDialog::getSaveFileName(this, QString(), QString(), kDataFilter, nullptr,
+                                                          QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty()) return;
         if (QFileInfo(path).suffix().isEmpty()) path += ".dat";
         if (QFileInfo::exists(path) &&
-            ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.FileExists), kMsgYesNo, this) != kResultYes) {
+            ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.FileExists), kMsgYesNo, this) !=
+                kResultYes) {
             return;
         }
         AlignmentFileName = path;
     }
     std::string error;
     if (!kv::SaveAlignmentFile(state_.all, S(AlignmentFileName), &error)) {
-        ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.FileError) + "\n" + Q(error), kMsgOk, this);
+        ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.FileError) + "\n" + Q(error),
+                       kMsgOk, this);
         return;
     }
     statusFile_->setText(QFileInfo(AlignmentFileName).fileName());
@@ -1252,8 +1330,9 @@ bool TfDebugFrm::eventFilter(QObject* watched, QEvent* event) {
             if (k == Qt::Key_Backspace || k == Qt::Key_Return || k == Qt::Key_Enter || key->text().isEmpty())
                 return false;
             const QChar c = key->text().at(0).toUpper();
-            const bool allowed = toneRow_ == kDcsRow ? ((c >= '0' && c <= '7') || c == 'D' || c == 'I' || c == 'N')
-                                                     : (c.isDigit() || c == '.');
+            const bool allowed = toneRow_ == kDcsRow
+                                     ? ((c >= '0' && c <= '7') || c == 'D' || c == 'I' || c == 'N')
+                                     : (c.isDigit() || c == '.');
             return !allowed;
         }
     }
@@ -1272,14 +1351,18 @@ bool TfDebugFrm::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         for (int i = 0; i < static_cast<int>(segmentLabels_.size()); ++i) {
             if (watched != segmentLabels_[static_cast<std::size_t>(i)]) continue;
-            if (mouse->button() == Qt::LeftButton) SelectSegment(i);
-            else if (mouse->button() == Qt::RightButton && i == selectedSegment_) OpenFrequencyEditor();
+            if (mouse->button() == Qt::LeftButton)
+                SelectSegment(i);
+            else if (mouse->button() == Qt::RightButton && i == selectedSegment_)
+                OpenFrequencyEditor();
             return true;
         }
         for (int g = 0; g < static_cast<int>(toneLabels_.size()); ++g) {
             if (watched != toneLabels_[static_cast<std::size_t>(g)]) continue;
-            if (mouse->button() == Qt::LeftButton) SelectToneRow(g);
-            else if (mouse->button() == Qt::RightButton && g == toneRow_) OpenToneEditor();
+            if (mouse->button() == Qt::LeftButton)
+                SelectToneRow(g);
+            else if (mouse->button() == Qt::RightButton && g == toneRow_)
+                OpenToneEditor();
             return true;
         }
     }

@@ -36,7 +36,7 @@ namespace kv::gui {
 
 class TfDebugFrm : public QDialog {
     Q_OBJECT
-public:
+  public:
     TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidget* parent = nullptr);
     ~TfDebugFrm() override;
 
@@ -66,12 +66,12 @@ public:
     protocol::AlignEngine& engine() { return *engine_; }
     bool progressShown() const;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Bar {
         QSlider* bar = nullptr;
         QLineEdit* field = nullptr;
@@ -127,14 +127,14 @@ private:
     std::map<QString, Bar> bars_;
     QString AlignmentFileName;
 
-    int d_ = 0;              // tens digit of the selected segment
+    int d_ = 0; // tens digit of the selected segment
     int selectedSegment_ = -1;
-    int bandwidth_ = 0;      // 0 narrow, 1 wide
+    int bandwidth_ = 0; // 0 narrow, 1 wide
     int squelchLevel_ = 0;
     int powerLevel_ = 0;
     int toneRow_ = 0;
-    bool Busy = false;       // the window fills its controls: nothing is written
-    bool BarsLoaded = true;  // markers follow the bars
+    bool Busy = false;      // the window fills its controls: nothing is written
+    bool BarsLoaded = true; // markers follow the bars
     bool closeAllowed_ = false;
     bool everOpened_ = false; // the port was opened once since the window was shown
     QLineEdit* highlighted_ = nullptr;

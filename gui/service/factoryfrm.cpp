@@ -29,8 +29,12 @@ namespace {
 constexpr const char* kStampFormat = "yyyy-MM-dd HH:mm:ss";
 
 // Record texts hold one byte per character.
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
-QString Text(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+std::string Bytes(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+QString Text(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 } // namespace
 
@@ -86,7 +90,8 @@ void TfFactoryFrm::BuildLayout() {
     cxFacTime_->setSpecialValueText(" ");
     auto* now = new QPushButton("Now", cxInfo_);
     now->setObjectName("cxFacTimeNow");
-    connect(now, &QPushButton::clicked, this, [this] { cxFacTime_->setDateTime(QDateTime::currentDateTime()); });
+    connect(now, &QPushButton::clicked, this,
+            [this] { cxFacTime_->setDateTime(QDateTime::currentDateTime()); });
     timeRow->addWidget(cxFacTime_, 1);
     timeRow->addWidget(now);
     grid->addLayout(timeRow, 4, 1);
@@ -180,8 +185,9 @@ FactoryFields TfFactoryFrm::FieldsOfWindow() const {
     f.userPassword = Bytes(cxUserPwd_->text());
     f.serial = Bytes(cxSerial_->text());
     // A field without a date stands for today.
-    const QDateTime stamp = cxFacTime_->dateTime() == cxFacTime_->minimumDateTime() ? QDateTime::currentDateTime()
-                                                                                    : cxFacTime_->dateTime();
+    const QDateTime stamp = cxFacTime_->dateTime() == cxFacTime_->minimumDateTime()
+                                ? QDateTime::currentDateTime()
+                                : cxFacTime_->dateTime();
     f.factoryTime = S(stamp.toString(kStampFormat));
     f.message = Bytes(cxEMsg_->toPlainText().left(kMessageLength));
     return f;
@@ -193,8 +199,10 @@ void TfFactoryFrm::ShowFields(const FactoryFields& f) {
     cxSerial_->setText(Text(f.serial));
     const QDateTime stamp = QDateTime::fromString(Q(f.factoryTime), kStampFormat);
     // A record without a date shows no date: the field is cleared to its minimum.
-    if (stamp.isValid()) cxFacTime_->setDateTime(stamp);
-    else cxFacTime_->setDateTime(cxFacTime_->minimumDateTime());
+    if (stamp.isValid())
+        cxFacTime_->setDateTime(stamp);
+    else
+        cxFacTime_->setDateTime(cxFacTime_->minimumDateTime());
     cxEMsg_->setPlainText(Text(f.message));
     cxMCUTimer_->setText(McuTimeText);
 }
@@ -223,7 +231,8 @@ void TfFactoryFrm::StartFactoryExchange(bool reading) {
         }
     }
     EnableControls(false);
-    engine_ = std::make_unique<protocol::FactoryEngine>(state_.all, reading, mcuTimerTag_ == 0, FactoryRecords_);
+    engine_ =
+        std::make_unique<protocol::FactoryEngine>(state_.all, reading, mcuTimerTag_ == 0, FactoryRecords_);
     link_->run(*engine_);
 }
 

@@ -27,7 +27,7 @@ namespace kv::gui {
 
 class TfFactoryFrm : public QDialog {
     Q_OBJECT
-public:
+  public:
     TfFactoryFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidget* parent = nullptr);
     ~TfFactoryFrm() override;
 
@@ -40,11 +40,11 @@ public:
     // Double click on the MCU clock field: its reading is switched off or on.
     void cxMCUTimerDblClick();
 
-protected:
+  protected:
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildLayout();
     void FormShow();
     void StartFactoryExchange(bool reading);

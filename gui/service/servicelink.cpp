@@ -8,10 +8,11 @@ namespace kv::gui {
 namespace {
 
 class PortLink : public ServiceLink {
-public:
+  public:
     explicit PortLink(AppState& state) : state_(state), runner_(new io::EngineRunner(this)) {
-        runner_->setBaudRate(io::BaudRateOfCode(state_.all.BaudRate) > 0 ? io::BaudRateOfCode(state_.all.BaudRate)
-                                                                         : io::kRadioBaudRate);
+        runner_->setBaudRate(io::BaudRateOfCode(state_.all.BaudRate) > 0
+                                 ? io::BaudRateOfCode(state_.all.BaudRate)
+                                 : io::kRadioBaudRate);
         connect(runner_, &io::EngineRunner::finished, this, &ServiceLink::finished);
         connect(runner_, &io::EngineRunner::portOpened, this, &ServiceLink::portOpened);
     }
@@ -20,13 +21,15 @@ public:
     void closePort() override { runner_->closePort(); }
     void cancel() override { runner_->cancel(); }
 
-private:
+  private:
     AppState& state_;
     io::EngineRunner* runner_;
 };
 
 } // namespace
 
-std::unique_ptr<ServiceLink> MakePortLink(AppState& state) { return std::make_unique<PortLink>(state); }
+std::unique_ptr<ServiceLink> MakePortLink(AppState& state) {
+    return std::make_unique<PortLink>(state);
+}
 
 } // namespace kv::gui

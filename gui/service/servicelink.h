@@ -18,7 +18,7 @@ namespace kv::gui {
 
 class ServiceLink : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
     // Runs an engine: opens the port first when it is not open, then starts the engine (which may
     // be one already running: it then takes its next command). A port that cannot be opened ends
@@ -29,7 +29,7 @@ public:
     // The user cancelled the exchange in progress.
     virtual void cancel() = 0;
 
-signals:
+  signals:
     // The port was opened by run().
     void portOpened();
     void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);

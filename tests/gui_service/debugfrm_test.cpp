@@ -31,7 +31,7 @@ Bytes Code() {
 }
 
 class DebugWindow : public ::testing::Test {
-protected:
+  protected:
     void Open(const std::string& model = "KV-5208(UHF)", const std::string& band = "400 - 480MHz",
               bool portFails = false) {
         state_.all = kvtest::MakeAll(model, band);
@@ -59,8 +59,7 @@ protected:
         Idle();
         return link_->sent();
     }
-    template <typename T>
-    T* Find(const char* name) {
+    template <typename T> T* Find(const char* name) {
         T* found = w_->findChild<T*>(name);
         EXPECT_NE(found, nullptr) << name;
         return found;
@@ -125,7 +124,12 @@ TEST_F(DebugWindow, AddressesABarReleaseWrites) {
     const BarCase cases[] = {
         {"squelch 3, segment 1, high", 1, true, false, "tbSql3", {{'X', 0, 7, 1, 2}, {'X', 0, 160, 1, 77}}},
         {"voice modulation, segment 0, wide", 0, false, true, "tbTxMods", {{'X', 0, 94, 1, 77}}},
-        {"power high, segment 2, low half", 2, false, false, "tbPwr2", {{'X', 0, 8, 1, 2}, {'X', 0, 249, 1, 77}}},
+        {"power high, segment 2, low half",
+         2,
+         false,
+         false,
+         "tbPwr2",
+         {{'X', 0, 8, 1, 2}, {'X', 0, 249, 1, 77}}},
         {"receive adjust 5, segment 0", 0, false, false, "tbSen5", {{'X', 0, 68, 1, 77}}},
         {"volume fine, narrow normal", 0, false, false, "tbVolFine", {{'X', 0, 41, 1, 77}}},
     };
@@ -141,7 +145,8 @@ TEST_F(DebugWindow, AddressesABarReleaseWrites) {
         const auto frames = Sent([&] { w_->BarReleased(c.bar, 77); });
         ASSERT_EQ(frames.size(), c.writes.size() + 2) << c.name;
         EXPECT_EQ(frames.front(), Code()) << c.name;
-        for (std::size_t i = 0; i < c.writes.size(); ++i) EXPECT_EQ(frames[i + 1], c.writes[i]) << c.name;
+        for (std::size_t i = 0; i < c.writes.size(); ++i)
+            EXPECT_EQ(frames[i + 1], c.writes[i]) << c.name;
         EXPECT_EQ(frames.back(), Bytes{'E'}) << c.name;
     }
 }
@@ -220,7 +225,8 @@ TEST_F(DebugWindow, ToneRowInputRules) {
 
 TEST_F(DebugWindow, KeyCommandsWaitWhileTheProgressBarShows) {
     Open();
-    for (int a = 0; a < kv::kAlignCopySize; ++a) kv::AlignPut(state_.all, a, 0x11);
+    for (int a = 0; a < kv::kAlignCopySize; ++a)
+        kv::AlignPut(state_.all, a, 0x11);
     w_->ReadAlignment();
     ASSERT_TRUE(w_->progressShown());
     w_->KeyCommand(Qt::Key_N);
@@ -262,7 +268,8 @@ TEST_F(DebugWindow, AlignmentFilesAndTheIncludedFlag) {
     Find<QCheckBox>("cxPromEs")->setChecked(false);
     EXPECT_EQ(state_.all.AlignmentIncluded, 0);
 
-    const QString path = QDir::temp().filePath(QString("kv5208-debugfrm-%1.dat").arg(QCoreApplication::applicationPid()));
+    const QString path =
+        QDir::temp().filePath(QString("kv5208-debugfrm-%1.dat").arg(QCoreApplication::applicationPid()));
     QFile::remove(path);
     state_.hooks.fileDialog = [&](bool, const QString&, const QString&, const QString&) { return path; };
     kv::AlignPut(state_.all, 100, 0x42);

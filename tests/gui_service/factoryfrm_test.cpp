@@ -17,7 +17,7 @@ namespace {
 using kvtest::Bytes;
 
 class FactoryWindow : public ::testing::Test {
-protected:
+  protected:
     FactoryWindow() : radio_(kvtest::RadioMemory(kvtest::MakeAll())) {
         state_.all = kvtest::ExchangeAll();
         state_.all.SuperPassword = "39463946";
@@ -41,10 +41,7 @@ protected:
         link_ = link.get();
         return std::make_unique<kv::gui::TfFactoryFrm>(state_, std::move(link));
     }
-    template <typename T>
-    T* Find(QWidget* w, const char* name) {
-        return w->findChild<T*>(name);
-    }
+    template <typename T> T* Find(QWidget* w, const char* name) { return w->findChild<T*>(name); }
     void WaitIdle(kv::gui::TfFactoryFrm& w) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchangeRunning(); }, 10000));
     }
@@ -88,7 +85,8 @@ TEST_F(FactoryWindow, ReadShowsTheRecordsAndTheClock) {
     EXPECT_EQ(Find<QLineEdit>(w.get(), "cxMCUTimer")->text(), "2024-03-05 14:07:09 ");
     EXPECT_EQ(link_->sent()[2], (Bytes{'T', 'M', 'C', 'U'}));
     EXPECT_EQ(state_.all.SuperPasswordOk, 1);
-    EXPECT_TRUE(std::equal(radio_.memory().begin() + 848, radio_.memory().begin() + 992, state_.all.Image.begin() + 848));
+    EXPECT_TRUE(std::equal(radio_.memory().begin() + 848, radio_.memory().begin() + 992,
+                           state_.all.Image.begin() + 848));
 
     // With the clock switched off the next read asks no time and keeps the text shown.
     w->cxMCUTimerDblClick();
@@ -116,7 +114,8 @@ TEST_F(FactoryWindow, WriteStoresTheFieldsAndAFailedReadChangesNothing) {
     EXPECT_EQ(serial, expected);
     // Record 0 without a read or the flag goes as sixteen zero bytes.
     EXPECT_EQ(Bytes(radio_.memory().begin() + 848, radio_.memory().begin() + 864), Bytes(16, 0x00));
-    EXPECT_TRUE(std::equal(radio_.memory().begin() + 848, radio_.memory().begin() + 992, state_.all.Image.begin() + 848));
+    EXPECT_TRUE(std::equal(radio_.memory().begin() + 848, radio_.memory().begin() + 992,
+                           state_.all.Image.begin() + 848));
 
     const auto image = state_.all.Image;
     kv::sim::Fault f;

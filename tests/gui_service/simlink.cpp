@@ -19,7 +19,8 @@ void SimLink::run(kv::protocol::Engine& engine) {
 }
 
 void SimLink::Add(kv::protocol::Actions actions) {
-    for (auto& a : actions) actions_.push_back(std::move(a));
+    for (auto& a : actions)
+        actions_.push_back(std::move(a));
     Pump();
 }
 
@@ -40,7 +41,9 @@ void SimLink::Pump() {
                 Pump();
             });
             return;
-        case ActionKind::Purge: ++generation_; break;
+        case ActionKind::Purge:
+            ++generation_;
+            break;
         case ActionKind::Send: {
             sent_.push_back(a.bytes);
             for (auto& reply : radio_.onBytes(a.bytes)) {
@@ -68,9 +71,11 @@ void SimLink::Pump() {
             if (auto it = timers_.find(a.timer); it != timers_.end()) it->second->stop();
             break;
         case ActionKind::Progress:
-        case ActionKind::Message: break;
+        case ActionKind::Message:
+            break;
         case ActionKind::Finished:
-            for (auto& [id, t] : timers_) t->stop();
+            for (auto& [id, t] : timers_)
+                t->stop();
             actions_.clear();
             engine_ = nullptr;
             open_ = false;

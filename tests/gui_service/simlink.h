@@ -14,7 +14,7 @@
 namespace kvtest {
 
 class SimLink : public kv::gui::ServiceLink {
-public:
+  public:
     // Times of the engines are divided by `timeDivisor`.
     explicit SimLink(kv::sim::SimRadio& radio, int timeDivisor = 20) : radio_(radio), divisor_(timeDivisor) {}
 
@@ -31,7 +31,7 @@ public:
     std::vector<kv::protocol::Bytes>& sent() { return sent_; }
     bool running() const { return engine_ != nullptr; }
 
-private:
+  private:
     void Add(kv::protocol::Actions actions);
     void Pump();
     void Deliver(const kv::protocol::Bytes& bytes, unsigned generation);
