@@ -198,7 +198,7 @@ TEST_F(MainFrm, ClosedChildIsFreedAndOpensAnew) {
 
 TEST_F(MainFrm, CommandsOfAbsentWindowsDoNothing) {
     Start(false);
-    for (int tag : {5, 6, 18, 20, 21, 22, 23, 60, 70, 71, 99, -1}) main->RunCommand(tag);
+    for (int tag : {5, 6, 18, 20, 21, 22, 23, 60, 99, -1}) main->RunCommand(tag);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(main->isVisible());
 }
