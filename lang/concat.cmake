@@ -1,8 +1,7 @@
 # Writes OUT as the language file BASE followed by every fragment of FRAGMENTS (a list), each
 # starting on a line of its own.
 file(READ "${BASE}" text)
-# The list arrives with its separators escaped by the command line that passes it.
-string(REPLACE "\\;" ";" FRAGMENTS "${FRAGMENTS}")
+string(REPLACE "|" ";" FRAGMENTS "${FRAGMENTS}")
 foreach(fragment ${FRAGMENTS})
     file(READ "${fragment}" part)
     if(NOT text MATCHES "\n$")

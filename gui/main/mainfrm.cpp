@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace kv::gui {
@@ -413,7 +414,19 @@ void TfMainFrm::FormShow() {
     all.Modified = 0;
     cxTree_->expandAll();
     cxTree_->setCurrentItem(root_);
+    FitTree();
     timer_->start();
+}
+
+void TfMainFrm::FitTree() {
+    // The tree is at least as wide as its designed width and shows its longest node text whole.
+    auto* splitter = qobject_cast<QSplitter*>(pTree_->parentWidget());
+    if (!splitter) return;
+    cxTree_->resizeColumnToContents(0);
+    const int wanted = cxTree_->columnWidth(0) + 2 * cxTree_->frameWidth() + 12;
+    const int tree = std::max(kTreeWidth, std::min(wanted, 2 * kTreeWidth));
+    const int total = std::max(splitter->width(), tree + 200);
+    splitter->setSizes({tree, total - tree});
 }
 
 void TfMainFrm::FillPorts() {
@@ -500,7 +513,8 @@ TfChildWindow* TfMainFrm::childWindow(ChildKind kind) const {
 void TfMainFrm::ShowChildWindow(ChildKind kind) {
     QMdiSubWindow* sub = liveSubWindow(kind);
     if (!sub) {
-        std::unique_ptr<TfChildWindow> child = CreateChildWindow(kind, state_, *this);
+        std::unique_ptr<TfChildWindow> child =
+            childFactory_ ? childFactory_(kind) : CreateChildWindow(kind, state_, *this);
         if (!child) return;
         sub = mdi_->addSubWindow(child.release());
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -517,7 +531,7 @@ void TfMainFrm::CloseChildren() {
         if (!sub->close()) continue;
         // Out of the area at once, so that a new window of the same kind can open before the old
         // one is deleted.
-        mdi_->removeSubWindow(sub);
+        if (mdi_->subWindowList().contains(sub)) mdi_->removeSubWindow(sub);
         for (auto& entry : children_)
             if (entry == sub) entry = nullptr;
     }
@@ -747,6 +761,7 @@ void TfMainFrm::ChooseLanguage() {
     CloseChildren();
     BuildTree();
     ShowChildWindow(ChildKind::ChsInfo);
+    FitTree();
     // The image is untouched by a language change, so its unsaved changes stay marked.
 }
 

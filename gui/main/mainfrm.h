@@ -10,6 +10,8 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -59,6 +61,9 @@ public:
     QToolBar* toolBar() const { return tbar_; }
     // The menu entry or tool button of that name ("nNew_File", "tbRead"), or nullptr.
     QAction* action(const QString& name) const;
+    // Replaces the maker of the child windows (tests put simple windows in their place).
+    using ChildFactory = std::function<std::unique_ptr<TfChildWindow>(ChildKind)>;
+    void setChildFactory(ChildFactory factory) { childFactory_ = std::move(factory); }
 
 signals:
     // The first showing has finished (tree, status bar and first child window are in place).
@@ -75,6 +80,7 @@ private:
     void CreateStatusBar();
     void FormShow();
     void FillPorts();
+    void FitTree();
 
     void cxTreeClick(QTreeWidgetItem* item);
     void cxTreeDblClick(QTreeWidgetItem* item);
@@ -116,6 +122,7 @@ private:
     QTimer* timer_ = nullptr;
     std::array<QLabel*, kStatusPanelCount> panels_{};
     std::array<QPointer<QMdiSubWindow>, 8> children_{};
+    ChildFactory childFactory_;
 };
 
 } // namespace kv::gui

@@ -14,7 +14,9 @@ FactoryEngine::FactoryEngine(TALL& all, bool reading, bool askMcuTime, const Fac
     : FrameExchange(all, std::move(hooks), true, kHelloGapMs), reading_(reading), askMcuTime_(askMcuTime),
       records_(records) {}
 
-Bytes FactoryEngine::Hello() const { return BuildHello(kFactoryHelloPort, true, hooks_.random); }
+Bytes FactoryEngine::Hello() const {
+    return BuildHello(kFactoryHelloPort, true, hooks_.random);
+}
 
 Actions FactoryEngine::start() {
     out_.clear();
@@ -38,7 +40,9 @@ Actions FactoryEngine::onTimer(int timer) {
     return std::move(out_);
 }
 
-void FactoryEngine::OnReplyTimeout() { Finish(Outcome::Failed, "ComError", false); }
+void FactoryEngine::OnReplyTimeout() {
+    Finish(Outcome::Failed, "ComError", false);
+}
 
 bool FactoryEngine::SendNextRecord() {
     if (RecordCounter < 0 || RecordCounter >= kFactoryRecordCount) {
@@ -89,7 +93,8 @@ void FactoryEngine::OnReply() {
             if (record < 0 || record >= kFactoryRecordCount) return;
             std::array<std::uint8_t, kCommandLength> header{};
             BuildRecordCommand(record, header, true);
-            if (!std::equal(header.begin(), header.begin() + 3, RxBuffer.begin()) || RxBuffer[3] != kRecordWriteTag0)
+            if (!std::equal(header.begin(), header.begin() + 3, RxBuffer.begin()) ||
+                RxBuffer[3] != kRecordWriteTag0)
                 return;
             StopReplyTimer();
             std::copy_n(RxBuffer.begin() + 4, kFactoryRecordSize, Record(records_, record).begin());
@@ -103,7 +108,8 @@ void FactoryEngine::OnReply() {
         }
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 

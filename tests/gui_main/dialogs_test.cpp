@@ -1,0 +1,95 @@
+#include "support.h"
+
+#include "common/messagebox.h"
+#include "dialogs/frmabout.h"
+#include "dialogs/model.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace kvtest {
+namespace {
+
+using Dialogs = ProgramFolder;
+
+TEST_F(Dialogs, ModelDialogFollowsTheChosenModel) {
+    Start();
+    TfModel dialog(*state, main.get());
+    auto* models = dialog.findChild<QComboBox*>("cbCopmut");
+    auto* bands = dialog.findChild<QComboBox*>("cbPd");
+    EXPECT_EQ(models->currentText(), "KV-5208(UHF)");
+    EXPECT_EQ(bands->currentText(), "400 - 480MHz");
+    models->setCurrentText("KV-5208(VHF)");
+    EXPECT_EQ(bands->count(), 4);
+    models->setCurrentText("KV-5208(UHF)");
+    EXPECT_EQ(bands->count(), 9);
+    EXPECT_EQ(bands->currentText(), "400 - 480MHz");
+}
+
+TEST_F(Dialogs, ModelChangeAsksAboutChangesAndStartsANewImage) {
+    Start();
+    auto choose = [](const QString& model) {
+        WhenModal([model](QWidget* dialog) {
+            dialog->findChild<QComboBox*>("cbCopmut")->setCurrentText(model);
+            dialog->findChild<QPushButton*>("btnOk")->click();
+        });
+    };
+    state->all.Modified = 1;
+    choose("KV-5208(VHF)");
+    answers = {kResultNo};
+    main->RunCommand(30);
+    EXPECT_EQ(asked.back().text, "Do you wish to Clear Data?");
+    EXPECT_EQ(state->all.ModelName, "KV-5208(UHF)");
+
+    choose("KV-5208(VHF)");
+    answers = {kResultYes, kResultNo}; // clear data; do not save
+    main->RunCommand(30);
+    EXPECT_EQ(state->all.ModelName, "KV-5208(VHF)");
+    EXPECT_EQ(main->statusText(4), "KV-5208(VHF)");
+    EXPECT_EQ(state->all.Modified, 0);
+}
+
+TEST_F(Dialogs, PortDialogTakesATypedDevicePath) {
+    Start();
+    WhenModal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->objectName(), "fSetPort");
+        dialog->findChild<QComboBox*>("cbCom")->setCurrentText("  /tmp/kv-sim-port ");
+        dialog->findChild<QPushButton*>("btnOk")->click();
+    });
+    main->RunCommand(31);
+    EXPECT_EQ(state->all.PortName, "/tmp/kv-sim-port");
+    EXPECT_EQ(main->statusText(3), "Port: /tmp/kv-sim-port");
+
+    WhenModal([](QWidget* dialog) {
+        dialog->findChild<QComboBox*>("cbCom")->setCurrentText("com7");
+        dialog->findChild<QPushButton*>("btnCancel")->click();
+    });
+    main->RunCommand(31);
+    EXPECT_EQ(state->all.PortName, "/tmp/kv-sim-port");
+}
+
+TEST_F(Dialogs, AboutBoxTakesItsLinesFromTheLanguageFileAndEndsBelowTheLastOne) {
+    WriteFile("English.Ini", "[fFrmAbout]\nlStr1.Caption=one\nlStr5.Caption=five\nlStr6.Caption=\n"
+                             "lStr7.Caption=seven\nlStr8.Caption=\nlStr9.Caption=\n");
+    kv::StartUp(state->all, state->lang);
+    TfFrmAbout about(*state);
+    EXPECT_EQ(about.windowTitle(), "KV-5208 V1.0.0");
+    auto* l7 = about.findChild<QLabel*>("lStr7");
+    EXPECT_EQ(about.findChild<QLabel*>("lStr1")->text(), "one");
+    EXPECT_EQ(l7->text(), "seven");
+    EXPECT_EQ(about.height(), l7->geometry().bottom() + 1 + 55);
+
+    WriteFile("English.Ini", "[fFrmAbout]\nlStr6.Caption=  \nlStr7.Caption=\nlStr8.Caption=\nlStr9.Caption=\n");
+    TfFrmAbout shorter(*state);
+    auto* l5 = shorter.findChild<QLabel*>("lStr5");
+    EXPECT_EQ(shorter.height(), l5->geometry().bottom() + 1 + 55);
+
+    about.show();
+    QTest::mouseClick(l7, Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+}
+
+} // namespace
+} // namespace kvtest
