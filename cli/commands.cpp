@@ -11,6 +11,7 @@ const std::vector<Command>& Commands() {
         {"clear-channel", "clear-channel FILE.dat N [-o OUT.dat]", CmdClearChannel},
         {"ports", "ports", CmdPorts},
         {"read", "read --port PORT -o FILE.dat [--alignment]", CmdRead},
+        {"write", "write --port PORT FILE.dat [--factory] [--alignment]", CmdWrite},
     };
     return commands;
 }

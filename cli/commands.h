@@ -26,5 +26,6 @@ int CmdSetChannel(const Args& args);
 int CmdClearChannel(const Args& args);
 int CmdPorts(const Args& args);
 int CmdRead(const Args& args);
+int CmdWrite(const Args& args);
 
 } // namespace kvcli

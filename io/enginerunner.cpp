@@ -28,13 +28,14 @@ std::size_t Transcript::BytesReceived() const {
     return n;
 }
 
-double Transcript::FloorMs(int baudRate) const {
+double Transcript::PausesAndLineMs(int baudRate) const {
     const double lineMs = 10.0 * 1000.0 / baudRate * static_cast<double>(BytesSent() + BytesReceived());
     return static_cast<double>(waitMs) + lineMs;
 }
 
 EngineRunner::EngineRunner(QObject* parent)
-    : QObject(parent), port_(new QSerialPort(this)), openTimer_(new QTimer(this)), waitTimer_(new QTimer(this)) {
+    : QObject(parent), port_(new QSerialPort(this)), openTimer_(new QTimer(this)),
+      waitTimer_(new QTimer(this)) {
     openTimer_->setSingleShot(true);
     openTimer_->setTimerType(Qt::PreciseTimer);
     waitTimer_->setSingleShot(true);
@@ -51,20 +52,20 @@ EngineRunner::~EngineRunner() {
 }
 
 void EngineRunner::openPort(const QString& portName) {
+    if (engine_) return; // an exchange owns the port
     portName_ = portName;
     beginOpening();
 }
 
 void EngineRunner::run(const QString& portName, protocol::Engine& engine) {
+    // A new exchange replaces one still running; the old engine hears nothing more.
+    waitTimer_->stop();
+    stopEngineTimers();
     engine_ = &engine;
     engineStarted_ = false;
     actions_.clear();
     events_.clear();
-    if (port_->isOpen() && !opening_ && openName_ == portName) {
-        if (recordTranscript_) {
-            transcript_ = {};
-            clock_.start();
-        }
+    if (port_->isOpen() && !opening_ && !lineDead_ && openName_ == portName) {
         startEngine();
         return;
     }
@@ -76,11 +77,6 @@ void EngineRunner::beginOpening() {
     closePort();
     opening_ = true;
     failureReason_.clear();
-    if (recordTranscript_) {
-        transcript_ = {};
-        transcript_.waitMs = protocol::kOpenPauseMs;
-    }
-    clock_.start();
     openTimer_->start(protocol::kOpenPauseMs);
 }
 
@@ -107,6 +103,8 @@ void EngineRunner::completeOpening() {
 
 void EngineRunner::startEngine() {
     engineStarted_ = true;
+    transcript_ = {};
+    clock_.start();
     protocol::Actions first;
     try {
         first = engine_->start();
@@ -206,7 +204,8 @@ void EngineRunner::onEngineTimer(int id) {
 }
 
 void EngineRunner::add(protocol::Actions actions) {
-    for (auto& a : actions) actions_.push_back(std::move(a));
+    for (auto& a : actions)
+        actions_.push_back(std::move(a));
 }
 
 void EngineRunner::pump() {
@@ -306,7 +305,7 @@ void EngineRunner::perform(const Action& a) {
 }
 
 void EngineRunner::finish(Outcome outcome, const QString& key, bool closeWindow) {
-    if (recordTranscript_) transcript_.durationNs = clock_.nsecsElapsed();
+    if (recordTranscript_ && engineStarted_) transcript_.durationNs = clock_.nsecsElapsed();
     engine_ = nullptr;
     engineStarted_ = false;
     actions_.clear();
@@ -316,7 +315,8 @@ void EngineRunner::finish(Outcome outcome, const QString& key, bool closeWindow)
 }
 
 void EngineRunner::stopEngineTimers() {
-    for (auto& [id, t] : timers_) t->stop();
+    for (auto& [id, t] : timers_)
+        t->stop();
 }
 
 void EngineRunner::dropTimerEvents(int id) {

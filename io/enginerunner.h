@@ -21,23 +21,25 @@ namespace kv::io {
 // What crossed the line during one exchange, for measuring the driver against the protocol's floor.
 struct Transcript {
     struct Entry {
-        qint64 atNs = 0;  // since the exchange started
+        qint64 atNs = 0;   // since the exchange started
         bool sent = false; // true: PC to radio; false: radio to PC
         protocol::Bytes bytes;
     };
     std::vector<Entry> entries;
-    qint64 waitMs = 0;    // sum of the exchange's fixed pauses (the port's opening pause included)
-    qint64 durationNs = 0; // from the start of the opening to the end of the exchange
+    qint64 waitMs = 0;     // sum of the engine's pauses
+    qint64 durationNs = 0; // from the engine's start to the end of the exchange
 
     std::size_t BytesSent() const;
     std::size_t BytesReceived() const;
-    // Fixed pauses plus the line time of every byte exchanged at `baudRate`, 10 bits a byte.
-    double FloorMs(int baudRate) const;
+    // The engine's pauses plus the line time of every byte exchanged at `baudRate`, 10 bits a byte.
+    // (Bytes that cross while the engine waits on a timer of its own count too, so this is an upper
+    // bound of the protocol's floor.)
+    double PausesAndLineMs(int baudRate) const;
 };
 
 class EngineRunner : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit EngineRunner(QObject* parent = nullptr);
     ~EngineRunner() override;
 
@@ -48,7 +50,8 @@ public:
     const Transcript& transcript() const { return transcript_; }
 
     // Opens the port: closes it, pauses 50 ms, opens `portName` with the radio's line settings and
-    // discards its buffers. Ends with portOpened() or portFailed(reason).
+    // discards its buffers. Ends with portOpened() or portFailed(reason). Ignored while an exchange
+    // runs.
     void openPort(const QString& portName);
     // Runs `engine` (which must outlive the exchange) over the port: at once when `portName` is the
     // open port, otherwise after opening it as openPort() does. A failed opening ends the exchange
@@ -64,7 +67,7 @@ public:
     // Closes the port (stopping an exchange in progress without a word to the engine).
     void closePort();
 
-signals:
+  signals:
     void portOpened();
     void portFailed(const QString& reason);
     void progress(int pos, int max);
@@ -72,7 +75,7 @@ signals:
     // The exchange is over; the port is closed. `key` is the message to show (empty: none).
     void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
 
-private:
+  private:
     struct Event {
         enum Kind { Bytes, Timer, LineError } kind = Bytes;
         protocol::Bytes bytes;

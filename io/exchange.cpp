@@ -5,7 +5,8 @@
 
 namespace kv::io {
 
-ExchangeResult RunExchange(const std::string& portName, protocol::Engine& engine, const ExchangeOptions& options) {
+ExchangeResult RunExchange(const std::string& portName, protocol::Engine& engine,
+                           const ExchangeOptions& options) {
     ExchangeResult result;
     EngineRunner runner;
     runner.setBaudRate(options.baudRate);
@@ -18,12 +19,13 @@ ExchangeResult RunExchange(const std::string& portName, protocol::Engine& engine
     QObject::connect(&runner, &EngineRunner::message, [&](const QString& key) {
         if (options.message) options.message(key.toStdString());
     });
-    QObject::connect(&runner, &EngineRunner::finished, [&](protocol::Outcome outcome, const QString& key, bool) {
-        result.outcome = outcome;
-        result.messageKey = key.toStdString();
-        done = true;
-        loop.quit();
-    });
+    QObject::connect(&runner, &EngineRunner::finished,
+                     [&](protocol::Outcome outcome, const QString& key, bool) {
+                         result.outcome = outcome;
+                         result.messageKey = key.toStdString();
+                         done = true;
+                         loop.quit();
+                     });
     QTimer safety;
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [&] {

@@ -21,9 +21,9 @@ struct ExchangeOptions {
 
 struct ExchangeResult {
     protocol::Outcome outcome = protocol::Outcome::Failed;
-    std::string messageKey;   // the engine's closing message ("ReadOk", "ComError", ...), may be empty
-    std::string portReason;   // the system's reason when the port could not be opened
-    bool safetyStop = false;  // the exchange was ended by the safety time-out
+    std::string messageKey;  // the engine's closing message ("ReadOk", "ComError", ...), may be empty
+    std::string portReason;  // the system's reason when the port could not be opened
+    bool safetyStop = false; // the exchange was ended by the safety time-out
     Transcript transcript;
 };
 

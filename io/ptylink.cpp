@@ -33,9 +33,11 @@ PtyLink::PtyLink(std::string linkPath, int lineRate, Responder responder)
     try {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0) throw SystemError("cannot create a pseudo-terminal");
-        if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw SystemError("cannot unlock the pseudo-terminal");
+        if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            throw SystemError("cannot unlock the pseudo-terminal");
         char name[128];
-        if (::ptsname_r(master_, name, sizeof name) != 0) throw SystemError("cannot name the pseudo-terminal");
+        if (::ptsname_r(master_, name, sizeof name) != 0)
+            throw SystemError("cannot name the pseudo-terminal");
         devicePath_ = name;
         slave_ = ::open(name, O_RDWR | O_NOCTTY);
         if (slave_ < 0) throw SystemError("cannot open " + devicePath_);
@@ -85,8 +87,8 @@ void PtyLink::stop() {
 
 PtyLink::Clock::duration PtyLink::lineTime(std::size_t bytes) const {
     if (lineRate_ <= 0) return Clock::duration::zero();
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(
-        static_cast<long long>(bytes) * 10LL * 1'000'000'000LL / lineRate_));
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(static_cast<long long>(bytes) * 10LL * 1'000'000'000LL / lineRate_));
 }
 
 void PtyLink::serve() {
@@ -112,7 +114,8 @@ void PtyLink::serve() {
         if (fds[0].revents & POLLIN) {
             lastActivity_ = Clock::now();
             receive(lastActivity_);
-        } else if (toRadio_.empty() && toHost_.empty() && Clock::now() - lastActivity_ > std::chrono::seconds(1)) {
+        } else if (toRadio_.empty() && toHost_.empty() &&
+                   Clock::now() - lastActivity_ > std::chrono::seconds(1)) {
             // A serial port is opened for exclusive use; a client killed before it could close the
             // port leaves that lock behind, and the line stays open through our own descriptor, so
             // nobody else could open it again. An idle line is therefore released.

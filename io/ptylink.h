@@ -15,7 +15,7 @@
 namespace kv::io {
 
 class PtyLink {
-public:
+  public:
     using Bytes = std::vector<std::uint8_t>;
     // One answer of the radio, leaving it `delayMs` after the request is in.
     struct Answer {
@@ -43,7 +43,7 @@ public:
     // Ends serve(); safe from another thread and from a signal handler.
     void stop();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     struct Chunk {
         Clock::time_point due;

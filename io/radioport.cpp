@@ -19,7 +19,8 @@ namespace {
 // Splits "ttyUSB10" into ("ttyUSB", 10) so that names sort by their number.
 std::tuple<QString, long long, QString> NaturalKey(const QString& name) {
     qsizetype end = name.size();
-    while (end > 0 && name[end - 1].isDigit()) --end;
+    while (end > 0 && name[end - 1].isDigit())
+        --end;
     if (end == name.size()) return {name, -1, name};
     return {name.left(end), name.mid(end).toLongLong(), name};
 }
@@ -33,12 +34,14 @@ bool IsGhostPort(const QString& name) {
     return type.readAll().trimmed() == "0";
 }
 
-QString Hex4(quint16 v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')); }
+QString Hex4(quint16 v) {
+    return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0'));
+}
 
 } // namespace
 
 int BaudRateOfCode(int code) {
-    static constexpr std::array<int, 16> kRates = {0,     110,   300,   600,   1200,   2400,   4800,   9600,
+    static constexpr std::array<int, 16> kRates = {0,     110,   300,   600,   1200,  2400,   4800,   9600,
                                                    14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
     if (code < 0 || code >= static_cast<int>(kRates.size())) return 0;
     return kRates[static_cast<std::size_t>(code)];
@@ -75,11 +78,13 @@ QString AccessHint(const QString& devicePath) {
     if (::stat(path.constData(), &st) != 0) return {};
     if (::access(path.constData(), R_OK | W_OK) == 0) return {};
     QString how;
-    if (const group* g = ::getgrgid(st.st_gid); g != nullptr && st.st_gid != 0 && (st.st_mode & S_IRWXG) != 0) {
+    if (const group* g = ::getgrgid(st.st_gid);
+        g != nullptr && st.st_gid != 0 && (st.st_mode & S_IRWXG) != 0) {
         const QString name = QString::fromLocal8Bit(g->gr_name);
-        how = QStringLiteral("become a member of the group \"%1\" that owns it (sudo usermod -aG %1 $USER) and "
-                             "log in again")
-                  .arg(name);
+        how =
+            QStringLiteral("become a member of the group \"%1\" that owns it (sudo usermod -aG %1 $USER) and "
+                           "log in again")
+                .arg(name);
     } else {
         how = QStringLiteral("ask the administrator for read and write access to it");
     }

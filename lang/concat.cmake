@@ -1,6 +1,7 @@
 # Writes OUT as the language file BASE followed by every fragment of FRAGMENTS (a list), each
 # starting on a line of its own.
 file(READ "${BASE}" text)
+string(REPLACE "|" ";" FRAGMENTS "${FRAGMENTS}")
 foreach(fragment ${FRAGMENTS})
     file(READ "${fragment}" part)
     if(NOT text MATCHES "\n$")

@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,12 +62,18 @@ struct Failure : std::runtime_error {
 
 const std::map<std::string, FrameKind>& FrameKinds() {
     static const std::map<std::string, FrameKind> kinds = {
-        {"hello", FrameKind::Hello},           {"model", FrameKind::ModelQuery},
-        {"ident", FrameKind::Ident},           {"ack", FrameKind::Ack},
-        {"block-read", FrameKind::BlockRead},  {"align-read", FrameKind::AlignRead},
-        {"record-read", FrameKind::RecordRead}, {"block-write", FrameKind::BlockWrite},
-        {"align-write", FrameKind::AlignWrite}, {"record-write", FrameKind::RecordWrite},
-        {"time", FrameKind::TimeQuery},        {"end", FrameKind::End},
+        {"hello", FrameKind::Hello},
+        {"model", FrameKind::ModelQuery},
+        {"ident", FrameKind::Ident},
+        {"ack", FrameKind::Ack},
+        {"block-read", FrameKind::BlockRead},
+        {"align-read", FrameKind::AlignRead},
+        {"record-read", FrameKind::RecordRead},
+        {"block-write", FrameKind::BlockWrite},
+        {"align-write", FrameKind::AlignWrite},
+        {"record-write", FrameKind::RecordWrite},
+        {"time", FrameKind::TimeQuery},
+        {"end", FrameKind::End},
     };
     return kinds;
 }
@@ -80,7 +87,8 @@ const char* KindName(FrameKind kind) {
 int Number(const std::string& text, const std::string& what) {
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0' || v < 0 || v > 1'000'000) throw Failure(what + " must be a number, found \"" + text + "\"");
+    if (text.empty() || *end != '\0' || v < 0 || v > 1'000'000)
+        throw Failure(what + " must be a number, found \"" + text + "\"");
     return static_cast<int>(v);
 }
 
@@ -110,7 +118,7 @@ kv::sim::Fault ParseFault(const std::string& text) {
     const std::string name = p[at++];
     const std::string value = at < p.size() ? p[at++] : "";
     static const std::map<std::string, FaultKind> faults = {
-        {"silent", FaultKind::Silent}, {"garble", FaultKind::Garble}, {"shorten", FaultKind::Shorten},
+        {"silent", FaultKind::Silent}, {"garble", FaultKind::Garble},     {"shorten", FaultKind::Shorten},
         {"extra", FaultKind::Extra},   {"wrong", FaultKind::WrongAnswer}, {"refuse", FaultKind::Refuse},
         {"delay", FaultKind::Delay},   {"hangup", FaultKind::HangUp},
     };
@@ -118,7 +126,8 @@ kv::sim::Fault ParseFault(const std::string& text) {
     if (fault == faults.end()) throw Failure("unknown fault \"" + name + "\" in --fault " + text);
     f.fault = fault->second;
     if (f.fault == FaultKind::Delay) f.delayMs = Number(value, "the delay of --fault");
-    if (f.fault == FaultKind::Extra) f.value = static_cast<std::uint8_t>(Number(value.empty() ? "0" : value, "the byte of --fault"));
+    if (f.fault == FaultKind::Extra)
+        f.value = static_cast<std::uint8_t>(Number(value.empty() ? "0" : value, "the byte of --fault"));
     if (at < p.size()) throw Failure("too many parts in --fault " + text);
     return f;
 }
@@ -153,20 +162,30 @@ Options ParseOptions(int argc, char** argv) {
             if (i + 1 >= argc) throw Failure("option " + a + " needs a value");
             return argv[++i];
         };
-        if (a == "--link") o.link = value();
-        else if (a == "--memory") o.memory = value();
-        else if (a == "--save") o.save = value();
-        else if (a == "--line-rate") o.lineRate = Number(value(), "--line-rate");
-        else if (a == "--verbose" || a == "-v") o.verbose = true;
-        else if (a == "--silent") o.faults.push_back({FrameKind::Hello, 0, FaultKind::Silent, 0, 0, {}});
+        if (a == "--link")
+            o.link = value();
+        else if (a == "--memory")
+            o.memory = value();
+        else if (a == "--save")
+            o.save = value();
+        else if (a == "--line-rate")
+            o.lineRate = Number(value(), "--line-rate");
+        else if (a == "--verbose" || a == "-v")
+            o.verbose = true;
+        else if (a == "--silent")
+            o.faults.push_back({FrameKind::Hello, 0, FaultKind::Silent, 0, 0, {}});
         else if (a == "--wrong-model")
-            o.ident = (i + 1 < argc && argv[i + 1][0] != '-') ? std::string(argv[++i]) : std::string("KV9999X");
-        else if (a == "--unplug-after") o.unplugAfter = Number(value(), "--unplug-after");
-        else if (a == "--fault") o.faults.push_back(ParseFault(value()));
+            o.ident =
+                (i + 1 < argc && argv[i + 1][0] != '-') ? std::string(argv[++i]) : std::string("KV9999X");
+        else if (a == "--unplug-after")
+            o.unplugAfter = Number(value(), "--unplug-after");
+        else if (a == "--fault")
+            o.faults.push_back(ParseFault(value()));
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             std::exit(0);
-        } else throw Failure("unknown option " + a);
+        } else
+            throw Failure("unknown option " + a);
     }
     if (o.link.empty()) throw Failure("--link PATH is required");
     return o;
@@ -178,18 +197,21 @@ void Save(const kv::sim::SimRadio& radio, kv::TALL all, const std::string& path)
     all.AlignmentIncluded = 1;
     all.FactoryIncluded = 1;
     std::string error;
-    if (!kv::SaveDataFile(all, path, &error)) std::cerr << "kv5208-sim: cannot save " << path << ": " << error << "\n";
+    if (!kv::SaveDataFile(all, path, &error))
+        std::cerr << "kv5208-sim: cannot save " << path << ": " << error << "\n";
 }
 
 int Serve(const Options& o) {
     kv::TALL all = NewRecord();
     if (!o.memory.empty()) {
         const kv::LoadOutcome r = kv::LoadDataFile(all, o.memory);
-        if (r.result != kv::LoadResult::Ok) throw std::runtime_error("cannot use " + o.memory + ": " + r.detail);
+        if (r.result != kv::LoadResult::Ok)
+            throw std::runtime_error("cannot use " + o.memory + ": " + r.detail);
     }
     kv::sim::SimRadio radio(all.Image);
     radio.setIdent(o.ident.value_or(all.ModelIdent));
-    for (const auto& f : o.faults) radio.addFault(f);
+    for (const auto& f : o.faults)
+        radio.addFault(f);
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastByte{};
@@ -201,13 +223,15 @@ int Serve(const Options& o) {
         const Clock::time_point now = Clock::now();
         if (now - lastByte > std::chrono::seconds(1)) radio.resetLine();
         lastByte = now;
-        for (kv::sim::SimReply& r : radio.onBytes(in)) answers.push_back({std::move(r.bytes), r.delayMs});
+        for (kv::sim::SimReply& r : radio.onBytes(in))
+            answers.push_back({std::move(r.bytes), r.delayMs});
         const auto& received = radio.received();
         for (; frames < received.size(); ++frames) {
             const auto& f = received[frames];
             if (o.verbose) {
                 std::fprintf(stderr, "%-12s", KindName(f.kind));
-                for (auto b : f.bytes) std::fprintf(stderr, " %02X", b);
+                for (auto b : f.bytes)
+                    std::fprintf(stderr, " %02X", b);
                 std::fprintf(stderr, "\n");
             }
             if (f.kind == FrameKind::End && !o.save.empty()) Save(radio, all, o.save);
@@ -229,8 +253,9 @@ int Serve(const Options& o) {
     ::sigaction(SIGHUP, &sa, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    std::cout << "kv5208-sim: radio " << radio.ident() << " at " << link.linkPath() << " (" << link.devicePath()
-              << ")" << (o.lineRate > 0 ? ", " + std::to_string(o.lineRate) + " baud" : std::string()) << std::endl;
+    std::cout << "kv5208-sim: radio " << radio.ident() << " at " << link.linkPath() << " ("
+              << link.devicePath() << ")"
+              << (o.lineRate > 0 ? ", " + std::to_string(o.lineRate) + " baud" : std::string()) << std::endl;
     link.serve();
     g_link = nullptr;
     if (!o.save.empty()) Save(radio, all, o.save);

@@ -34,39 +34,43 @@ constexpr int kTranslateFirstItemOnly = -3;
 
 QStringList ToQ(const std::vector<std::string>& items) {
     QStringList out;
-    for (const auto& s : items) out << Q(s);
+    for (const auto& s : items)
+        out << Q(s);
     return out;
 }
 
 QStringList Items(const QComboBox* box) {
     QStringList out;
-    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
     return out;
 }
 
 } // namespace
 
-TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent) : TfChildWindow(state, main, parent) {
+TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
+    : TfChildWindow(state, main, parent) {
     setObjectName("fChsInfo");
     setWindowTitle("Channel Information");
 
     // The column specification: key (shown, alignment, kind) and value (width@title) per line.
-    const auto& spec = ChannelColumns();
-    ColShow = new QTableWidget(static_cast<int>(spec.size()), 2, this);
+    const auto& lines = ChannelColumns();
+    ColShow = new QTableWidget(static_cast<int>(lines.size()), 2, this);
     ColShow->setObjectName("ColShow");
     ColShow->setProperty("kvValueList", true);
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-        ColShow->setItem(static_cast<int>(i), 0, new QTableWidgetItem(spec[i].key));
-        ColShow->setItem(static_cast<int>(i), 1, new QTableWidgetItem(spec[i].value));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ColShow->setItem(static_cast<int>(i), 0, new QTableWidgetItem(lines[i].key));
+        ColShow->setItem(static_cast<int>(i), 1, new QTableWidgetItem(lines[i].value));
     }
     ColShow->hide();
 
-    // The item lists, each once, named as the specification lines name them.
-    for (const auto& line : spec) {
+    // The item lists, each once, named as the lines of the column specification name them.
+    for (const auto& line : lines) {
         if (!*line.listControl) continue;
         const QString name = line.listControl;
         bool known = false;
-        for (const QComboBox* box : lists_) known = known || box->objectName() == name;
+        for (const QComboBox* box : lists_)
+            known = known || box->objectName() == name;
         if (!known) lists_.push_back(AddList(line.listControl, ToQ(line.items)));
     }
     for (QComboBox* box : lists_) {
@@ -113,10 +117,19 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent) : TfC
     };
     connect(ChValue->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { ChValueSelectCell(current); });
-    connect(ChValue, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { ChValueDblClickCell(index); });
+    connect(ChValue, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { ChValueDblClickCell(index); });
 }
 
-TfChsInfo::~TfChsInfo() = default;
+TfChsInfo::~TfChsInfo() {
+    // The grid goes with the window's children; its last cursor moves must not reach this window.
+    ChValue->selectionModel()->disconnect(this);
+    ChValue->disconnect(this);
+    // A cell edit still open is stored as the grid goes, without messages to a window that is gone.
+    model_->onFreqMessage = nullptr;
+    model_->onStored = nullptr;
+    model_->onError = nullptr;
+}
 
 QComboBox* TfChsInfo::AddList(const char* name, const QStringList& items) {
     auto* box = new QComboBox(this);
@@ -126,7 +139,9 @@ QComboBox* TfChsInfo::AddList(const char* name, const QStringList& items) {
     return box;
 }
 
-QString TfChsInfo::noneText() const { return clNone->text(); }
+QString TfChsInfo::noneText() const {
+    return clNone->text();
+}
 
 void TfChsInfo::FormShow() {
     ApplyLanguage(state_, this, false);
@@ -153,7 +168,7 @@ void TfChsInfo::FormShow() {
 
 void TfChsInfo::BuildColumns() {
     std::vector<GridColumn> columns;
-    const auto& spec = ChannelColumns();
+    const auto& lines = ChannelColumns();
     for (int r = 0; r < ColShow->rowCount(); ++r) {
         const std::string key = S(ColShow->item(r, 0)->text());
         if (key.empty() || key[0] != 'S') continue;
@@ -164,8 +179,8 @@ void TfChsInfo::BuildColumns() {
         const std::string value = S(ColShow->item(r, 1)->text());
         col.width = ColumnWidth(value);
         col.title = Q(ColumnTitle(value));
-        if (r < static_cast<int>(spec.size()) && *spec[static_cast<std::size_t>(r)].listControl) {
-            const QString list = spec[static_cast<std::size_t>(r)].listControl;
+        if (r < static_cast<int>(lines.size()) && *lines[static_cast<std::size_t>(r)].listControl) {
+            const QString list = lines[static_cast<std::size_t>(r)].listControl;
             for (const QComboBox* box : lists_)
                 if (box->objectName() == list && box != cxDQTv && box != cxCall) col.items = Items(box);
         }
@@ -202,9 +217,13 @@ void TfChsInfo::MoveTo(int left, int top) {
         move(left, top);
 }
 
-void TfChsInfo::RefreshChannelRow(int n) { model_->RefreshChannelRow(n); }
+void TfChsInfo::RefreshChannelRow(int n) {
+    model_->RefreshChannelRow(n);
+}
 
-void TfChsInfo::RefreshAllRows() { model_->RefreshAllRows(); }
+void TfChsInfo::RefreshAllRows() {
+    model_->RefreshAllRows();
+}
 
 void TfChsInfo::FillCallList(bool noCheck) {
     const std::vector<int> old = model_->CallMemories();

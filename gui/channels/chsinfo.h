@@ -22,13 +22,14 @@ class ChsInfoModel;
 
 class TfChsInfo : public TfChildWindow {
     Q_OBJECT
-public:
+  public:
     TfChsInfo(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ~TfChsInfo() override;
 
     ChildKind kind() const override { return ChildKind::ChsInfo; }
-    // Shows all channels again (after the image was replaced).
-    void ReloadFromImage() override { RefreshAllRows(); }
+    // Shows all channels again. The main window asks for this also after an autodial memory
+    // changed, so the call list is rebuilt and references to memories no longer in use are removed.
+    void ReloadFromImage() override { FillCallList(false); }
     // Shows one channel again (after the channel edit window changed it).
     void RefreshChannel(int channel) override { RefreshChannelRow(channel); }
 
@@ -46,10 +47,10 @@ public:
     int selectedRow() const { return selRow_; }
     int selectedColumn() const { return selCol_; }
 
-protected:
+  protected:
     void FormShow() override;
 
-private:
+  private:
     void BuildColumns();
     void MoveTo(int left, int top);
     void ChValueSelectCell(const QModelIndex& current);

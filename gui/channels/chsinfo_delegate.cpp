@@ -19,15 +19,23 @@ constexpr int kToneMaxLength = 5;
 // Dynamic properties of an editor: the user typed into it / picked an item from its list.
 constexpr const char* kEdited = "kvEdited";
 constexpr const char* kPicked = "kvPicked";
+constexpr const char* kReturn = "kvReturn";
 
-bool IsFreq(int id) { return id == kFieldRxFreq || id == kFieldTxFreq; }
-bool IsTone(int id) { return id == kFieldRxTone || id == kFieldTxTone; }
+bool IsFreq(int id) {
+    return id == kFieldRxFreq || id == kFieldTxFreq;
+}
+bool IsTone(int id) {
+    return id == kFieldRxTone || id == kFieldTxTone;
+}
 
 } // namespace
 
 bool GridKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // Return ends the edit through the view, which stores the cell; the list need not end it too
+    // when it takes the typed text for one of its items.
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) watched->setProperty(kReturn, true);
     // Short cuts (copy, paste, undo, select all) and keys that type nothing pass unfiltered.
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const QString text = key->text();
@@ -43,7 +51,8 @@ bool GridKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-ChsInfoDelegate::ChsInfoDelegate(ChsInfoModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+ChsInfoDelegate::ChsInfoDelegate(ChsInfoModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
 
 QWidget* ChsInfoDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
@@ -68,8 +77,6 @@ QWidget* ChsInfoDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         box->setCompleter(nullptr);
         box->addItems(model_.ToneItems());
         box->lineEdit()->setMaxLength(kToneMaxLength);
-        // The list keeps the focus and hands typed keys to its text field: the filter sits on the list.
-        box->installEventFilter(new GridKeyFilter(id, box));
         connect(box->lineEdit(), &QLineEdit::textEdited, box, [box] { box->setProperty(kEdited, true); });
     } else if (id == kFieldCall1 || id == kFieldCall2) {
         box->addItems(model_.CallItems());
@@ -77,11 +84,14 @@ QWidget* ChsInfoDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         const int col = model_.ColumnOf(id);
         if (col >= 0) box->addItems(model_.Columns()[static_cast<std::size_t>(col)].items);
     }
+    // An editable list keeps the focus and hands typed keys to its text field: the filter sits on the list.
+    box->installEventFilter(new GridKeyFilter(id, box));
     // Picking an item from the list stores it at once.
     auto* self = const_cast<ChsInfoDelegate*>(this);
     connect(box, &QComboBox::activated, box, [self, box](int item) {
         if (item < 0) return;
         box->setProperty(kPicked, true);
+        if (box->property(kReturn).toBool()) return;
         emit self->commitData(box);
         emit self->closeEditor(box);
     });
@@ -105,6 +115,8 @@ void ChsInfoDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
             box->setCurrentIndex(item);
         else
             box->setEditText(text);
+        // Typing into the cell replaces what it showed.
+        box->lineEdit()->selectAll();
         return;
     }
     if (id == kFieldCall1 || id == kFieldCall2) {
@@ -114,10 +126,10 @@ void ChsInfoDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     box->setCurrentIndex(index.data(ChsInfoModel::HiddenRole).toInt());
 }
 
-void ChsInfoDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void ChsInfoDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                   const QModelIndex& index) const {
     const int id = model_.ColumnId(index.column());
-    // The flags are cleared before storing: a message shown while storing takes the focus away
-    // from the editor, and that must not store the same edit a second time.
+    // Each flag is used up by the store it causes.
     auto take = [editor](const char* flag) {
         bool set = editor->property(flag).toBool();
         editor->setProperty(flag, false);

@@ -12,26 +12,27 @@ class ChsInfoModel;
 // Drops the characters a text cell does not take and enters "." for ",".
 class GridKeyFilter : public QObject {
     Q_OBJECT
-public:
+  public:
     GridKeyFilter(int columnId, QObject* parent) : QObject(parent), id_(columnId) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     int id_;
 };
 
 class ChsInfoDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     ChsInfoDelegate(ChsInfoModel& model, QObject* parent = nullptr);
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
-private:
+  private:
     ChsInfoModel& model_;
 };
 

@@ -13,21 +13,30 @@ namespace {
 std::vector<std::string> ToStd(const QStringList& list) {
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(list.size()));
-    for (const QString& s : list) out.push_back(S(s));
+    for (const QString& s : list)
+        out.push_back(S(s));
     return out;
 }
 
 QVariant Alignment(char letter) {
     switch (letter) {
-    case 'L': return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    case 'M': return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    case 'R': return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-    default: return {};
+    case 'L':
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case 'M':
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case 'R':
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    default:
+        return {};
     }
 }
 
-bool IsTextColumn(int id) { return id >= kFieldRxFreq && id <= kFieldTxTone; }
-bool IsListColumn(int id) { return id >= kFieldDqtType && id <= kFieldApro; }
+bool IsTextColumn(int id) {
+    return id >= kFieldRxFreq && id <= kFieldTxTone;
+}
+bool IsListColumn(int id) {
+    return id >= kFieldDqtType && id <= kFieldApro;
+}
 
 } // namespace
 
@@ -53,17 +62,21 @@ int ChsInfoModel::ColumnOf(int id) const {
     return -1;
 }
 
-void ChsInfoModel::SetToneList(const QStringList& items) { toneList_ = ToStd(items); }
+void ChsInfoModel::SetToneList(const QStringList& items) {
+    toneList_ = ToStd(items);
+}
 
 QStringList ChsInfoModel::ToneItems() const {
     QStringList out;
-    for (const auto& s : toneList_) out << Q(s);
+    for (const auto& s : toneList_)
+        out << Q(s);
     return out;
 }
 
 QStringList ChsInfoModel::CallItems() const {
     QStringList out;
-    for (const auto& s : CallListItems(callMemories_, none_)) out << Q(s);
+    for (const auto& s : CallListItems(callMemories_, none_))
+        out << Q(s);
     return out;
 }
 
@@ -88,9 +101,13 @@ void ChsInfoModel::RowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-bool ChsInfoModel::InUse(int n) const { return ChannelFlag(state_.all, n, kInUseMap); }
+bool ChsInfoModel::InUse(int n) const {
+    return ChannelFlag(state_.all, n, kInUseMap);
+}
 
-int ChsInfoModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int ChsInfoModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 int ChsInfoModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
@@ -101,8 +118,10 @@ QVariant ChsInfoModel::data(const QModelIndex& index, int role) const {
     const GridColumn& col = columns_[static_cast<std::size_t>(index.column())];
     const int n = ChannelOfRow(index.row());
     switch (role) {
-    case ColumnIdRole: return col.id;
-    case Qt::TextAlignmentRole: return Alignment(col.alignment);
+    case ColumnIdRole:
+        return col.id;
+    case Qt::TextAlignmentRole:
+        return Alignment(col.alignment);
     case Qt::ForegroundRole:
         if (col.kind == 'N' && look_.numberColor.isValid()) return look_.numberColor;
         return {};
@@ -112,8 +131,10 @@ QVariant ChsInfoModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case HiddenRole: break;
-    default: return {};
+    case HiddenRole:
+        break;
+    default:
+        return {};
     }
     const bool hidden = role == HiddenRole;
     if (col.kind == 'N') return hidden ? QString(InUse(n) ? "1" : "0") : QString::number(n);
@@ -135,14 +156,20 @@ QVariant ChsInfoModel::headerData(int section, Qt::Orientation orientation, int 
     if (section < 0 || section >= columnCount()) return {};
     const GridColumn& col = columns_[static_cast<std::size_t>(section)];
     switch (role) {
-    case Qt::DisplayRole: return col.title;
-    case HiddenRole: return QString::number(col.id);
-    case ColumnIdRole: return col.id;
-    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::DisplayRole:
+        return col.title;
+    case HiddenRole:
+        return QString::number(col.id);
+    case ColumnIdRole:
+        return col.id;
+    case Qt::TextAlignmentRole:
+        // Titles longer than their column continue on a second line of the high header row.
+        return int(Qt::AlignCenter) | int(Qt::TextWordWrap);
     case Qt::ForegroundRole:
         if (look_.numberColor.isValid()) return look_.numberColor;
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -19,12 +19,12 @@ namespace kv::gui {
 
 // One shown column of the grid, built from a line of the column specification.
 struct GridColumn {
-    int id = 0;         // line number of the specification: 1 number, 2..19 field codes, 20 more
+    int id = 0;         // line number in the column specification: 1 number, 2..19 field codes, 20 more
     char alignment = 0; // 'L', 'M', 'R'; anything else leaves the view's default
     char kind = 0;      // 'N' number, 'M' more, 'R' editable in a free row, other: only in a row in use
     int width = 0;      // pixels
     QString title;
-    QStringList items;  // items of a list column (item index = field value)
+    QStringList items; // items of a list column (item index = field value)
 };
 
 // Colours of the grid's cells.
@@ -36,7 +36,7 @@ struct GridLook {
 
 class ChsInfoModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum Role {
         HiddenRole = Qt::UserRole + 1, // the cell's hidden value (QString); header: the column ID
         ColumnIdRole,                  // the column ID (int), data and header
@@ -82,7 +82,7 @@ public:
     // Edit role: typed text (frequency and tone columns) or the picked item index (list columns).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-private:
+  private:
     bool InUse(int n) const;
     void StoreText(int n, int id, const QString& typed);
     void StoreFreq(int n, int id, const QString& typed);

@@ -59,7 +59,8 @@ void SetToneText(QComboBox* list, const QString& text) {
 
 } // namespace
 
-TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent) : TfChildWindow(state, main, parent) {
+TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
+    : TfChildWindow(state, main, parent) {
     setObjectName("fInfoEdit");
     setWindowTitle(QStringLiteral("Channel Edit"));
     auto* layout = new QVBoxLayout(this);
@@ -139,7 +140,8 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent) : T
     cxVoxEn = makeCheck("cxVoxEn", "Vox");
     cxComp = makeCheck("cxComp", "Compander");
     cxScrm = makeCheck("cxScrm", "Scrambler");
-    for (QCheckBox* hidden : {cxVoxEn, cxComp, cxScrm}) hidden->hide();
+    for (QCheckBox* hidden : {cxVoxEn, cxComp, cxScrm})
+        hidden->hide();
     lNone = new QLabel(QStringLiteral("None"), this);
     lNone->setObjectName("lNone");
     lNone->hide();
@@ -164,19 +166,22 @@ void TfInfoEdit::FormShow() {
     FillCallLists();
     FillToneLists();
     Loading = false;
+    ready_ = true;
     LoadChannel();
 }
 
 void TfInfoEdit::FillChannelList() {
     cxIndex->clear();
-    for (int ch = 1; ch <= state_.all.ChannelCount; ++ch) cxIndex->addItem(QString::number(ch));
+    for (int ch = 1; ch <= state_.all.ChannelCount; ++ch)
+        cxIndex->addItem(QString::number(ch));
 }
 
 void TfInfoEdit::FillCallLists() {
     for (QComboBox* list : {cxCall1, cxCall2}) {
         list->clear();
         list->addItem(callNone_);
-        for (int m : AutodialInUse(state_.all)) list->addItem(QString::number(m));
+        for (int m : AutodialInUse(state_.all))
+            list->addItem(QString::number(m));
     }
 }
 
@@ -184,11 +189,14 @@ void TfInfoEdit::FillToneLists() {
     const auto items = FillToneList(S(lNone->text()));
     for (QComboBox* list : {cxRxDcts, cxTxDcts}) {
         list->clear();
-        for (const auto& item : items) list->addItem(Q(item));
+        for (const auto& item : items)
+            list->addItem(Q(item));
     }
 }
 
 void TfInfoEdit::LoadChannel() {
+    // Before its first showing the window has nothing to show; that showing loads it.
+    if (!ready_) return;
     const bool wasLoading = Loading;
     Loading = true;
     TALL& all = state_.all;
@@ -230,9 +238,9 @@ void TfInfoEdit::LoadChannel() {
 }
 
 void TfInfoEdit::EnableControls(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{cxTx_Freq, cxRxDcts, cxTxDcts, cxPwrv, cxBand, cxBclo, cxAnis,
-                                                      cxTail, cxPtts, cxCall1, cxCall2, cxScan, cxDQTx, cxVoxEn,
-                                                      cxComp, cxScrm})
+    for (QWidget* w : std::initializer_list<QWidget*>{cxTx_Freq, cxRxDcts, cxTxDcts, cxPwrv, cxBand, cxBclo,
+                                                      cxAnis, cxTail, cxPtts, cxCall1, cxCall2, cxScan,
+                                                      cxDQTx, cxVoxEn, cxComp, cxScrm})
         w->setEnabled(on);
 }
 
@@ -255,9 +263,11 @@ void TfInfoEdit::ClearControls() {
     cxVoxEn->setChecked(false);
 }
 
-std::optional<std::string> TfInfoEdit::ToneTextToStore(const QComboBox* list) const {
+std::optional<std::string> TfInfoEdit::ToneTextToStore(const QComboBox* list, bool typing) const {
     const QString text = list->currentText().trimmed();
-    if (text.isEmpty() || text == list->itemText(0)) return std::string();
+    if (text == list->itemText(0)) return std::string();
+    // An empty text while typing is the start of a new tone, not yet "none".
+    if (text.isEmpty()) return typing ? std::nullopt : std::optional<std::string>(std::string());
     const std::string t = S(text);
     if (IsCompleteTone(t)) return UpperAscii(t);
     return std::nullopt;
@@ -287,11 +297,13 @@ void TfInfoEdit::SaveChannel() {
         if (ParseDecimal(rx)) write(kFieldRxFreq, rx);
         const std::string tx = S(cxTx_Freq->text().trimmed());
         if (tx.empty() || ParseDecimal(tx)) write(kFieldTxFreq, tx);
-        if (auto tone = ToneTextToStore(cxRxDcts)) write(kFieldRxTone, *tone);
-        if (auto tone = ToneTextToStore(cxTxDcts)) write(kFieldTxTone, *tone);
-        const std::pair<int, QComboBox*> lists[] = {{kFieldPower, cxPwrv}, {kFieldSpacing, cxBand},
-                                                     {kFieldBusyLock, cxBclo}, {kFieldAni, cxAnis},
-                                                     {kFieldPttId, cxPtts}};
+        if (auto tone = ToneTextToStore(cxRxDcts, false)) write(kFieldRxTone, *tone);
+        if (auto tone = ToneTextToStore(cxTxDcts, false)) write(kFieldTxTone, *tone);
+        const std::pair<int, QComboBox*> lists[] = {{kFieldPower, cxPwrv},
+                                                    {kFieldSpacing, cxBand},
+                                                    {kFieldBusyLock, cxBclo},
+                                                    {kFieldAni, cxAnis},
+                                                    {kFieldPttId, cxPtts}};
         for (auto [code, list] : lists)
             if (list->currentIndex() >= 0) write(code, index(list));
         write(kFieldCall1, call(cxCall1));
@@ -397,16 +409,20 @@ void TfInfoEdit::cxIndexPropertiesChange() {
 }
 
 void TfInfoEdit::cxToneChanged(const QComboBox* list) {
-    if (Loading || !ToneTextToStore(list)) return;
+    if (Loading || !ToneTextToStore(list, true)) return;
     SaveChannel();
 }
 
 void TfInfoEdit::cxToneEditDone(QComboBox* list) {
-    if (Loading || ToneTextToStore(list)) return;
-    // An unfinished or unreadable tone becomes the tone the channel grid would make of it.
+    if (Loading || ToneTextToStore(list, true)) return;
+    // An unfinished or unreadable tone becomes the tone the channel grid would make of it; an
+    // empty text is no tone.
     const std::string normalised = NormaliseToneText(S(list->currentText().trimmed()));
     Loading = true;
-    SetToneText(list, Q(normalised));
+    if (normalised.empty())
+        list->setCurrentIndex(0);
+    else
+        SetToneText(list, Q(normalised));
     Loading = false;
     SaveChannel();
 }

@@ -17,7 +17,7 @@ namespace kv::gui {
 
 class TfInfoEdit : public TfChildWindow {
     Q_OBJECT
-public:
+  public:
     TfInfoEdit(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ChildKind kind() const override { return ChildKind::InfoEdit; }
     // Shows the current channel of the state record.
@@ -25,11 +25,11 @@ public:
     void ReloadFromImage() override { LoadChannel(); }
     bool isLoading() const { return Loading; }
 
-protected:
+  protected:
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FillChannelList();
     // The none text, then the numbers of the autodial memories in use.
     void FillCallLists();
@@ -48,14 +48,17 @@ private:
     void cxToneChanged(const QComboBox* list);
     // Leaving a tone list: text that is not a complete tone is normalised and stored.
     void cxToneEditDone(QComboBox* list);
-    // Text to store for a tone list: empty for none, nullopt while it is not a complete tone.
-    std::optional<std::string> ToneTextToStore(const QComboBox* list) const;
+    // Text to store for a tone list: empty for none, nullopt while it is not a complete tone
+    // (while typing, an empty text is not complete either).
+    std::optional<std::string> ToneTextToStore(const QComboBox* list, bool typing) const;
     // Shows the message of a frequency check with the Caution caption.
     void ShowFreqMessage(const std::string& text);
     // Puts the stored frequency back into an edit after a refused entry.
     void RestoreFrequency(QLineEdit* edit, bool receive);
 
     bool Loading = false;
+    // Set once the first showing has translated the window and filled its lists.
+    bool ready_ = false;
     // The transmit edit's own flag: set while the window rewrites its text.
     bool txRewriting_ = false;
 

@@ -30,9 +30,10 @@ constexpr int kCodeColumnWidth = 250;
 constexpr int kHeaderHeight = 23;
 
 // Controls of each group, top to bottom.
-constexpr const char* kEncodeOrder[] = {"cxRate", "cxFiSv", "cxFiDv", "cxEfSv", "cxDCode", "cxTxDv", "cxBeep"};
-constexpr const char* kDecodeOrder[] = {"cxGroup", "cxAuReset", "cxTxYs", "cxRxDv",
-                                        "cxDeTs",  "cxIDReset", "cxAbcd", "cxIdEs", "cxIDAck"};
+constexpr const char* kEncodeOrder[] = {"cxRate",  "cxFiSv", "cxFiDv", "cxEfSv",
+                                        "cxDCode", "cxTxDv", "cxBeep"};
+constexpr const char* kDecodeOrder[] = {"cxGroup",   "cxAuReset", "cxTxYs", "cxRxDv", "cxDeTs",
+                                        "cxIDReset", "cxAbcd",    "cxIdEs", "cxIDAck"};
 constexpr const char* kStunOrder[] = {"cxStunSw"};
 
 const DtmfCode* CodeOfTag(int tag) {
@@ -41,11 +42,13 @@ const DtmfCode* CodeOfTag(int tag) {
     return nullptr;
 }
 
-int MemoryLengthByte(int m) { return kAutodialFirstByte + kAutodialStride * (m - 1); }
+int MemoryLengthByte(int m) {
+    return kAutodialFirstByte + kAutodialStride * (m - 1);
+}
 
 // Upper-case text editor of the memory cells with the key filter of the code edits.
 class MemoryDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
         auto* edit = new QLineEdit(parent);
@@ -147,7 +150,8 @@ TfDtmfFun::TfDtmfFun(AppState& state, MainServices& main, QWidget* parent)
     buttons->addWidget(MakeCloseButton());
     layout->addLayout(buttons);
 
-    connect(ChValue, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { ChValueEditCellDone(item); });
+    connect(ChValue, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { ChValueEditCellDone(item); });
 }
 
 QLineEdit* TfDtmfFun::MakeCodeEdit(const QString& name, int tag, bool idCode) {
@@ -158,15 +162,21 @@ QLineEdit* TfDtmfFun::MakeCodeEdit(const QString& name, int tag, bool idCode) {
     edit->setValidator(new DigitValidator(idCode ? kDecimalKeys : kDtmfKeys, maxLength, edit));
     // Enter or leaving the edit stores a code the user changed.
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, tag] {
-        if (Loading || !edit->isModified()) return;
-        edit->setModified(false);
+        if (Loading || edit->text() == shownCodes_[tag]) return;
         StoreCode(tag);
     });
     codeEdits_[tag] = edit;
     return edit;
 }
 
-void TfDtmfFun::PrepareLists() { BuildMemoryGrid(); }
+void TfDtmfFun::ShowCode(int tag, const QString& text) {
+    codeEdits_[tag]->setText(text);
+    shownCodes_[tag] = codeEdits_[tag]->text();
+}
+
+void TfDtmfFun::PrepareLists() {
+    BuildMemoryGrid();
+}
 
 void TfDtmfFun::BuildMemoryGrid() {
     const QColor numberColour(Qt::blue);
@@ -194,14 +204,17 @@ void TfDtmfFun::LoadSettings() {
     for (const auto& c : DtmfCodes()) {
         const bool absent = SettingGet(all, c.absentByte, c.absentMask) == 1;
         const int length = SettingGet(all, c.lengthByte, c.lengthMask) + 1;
-        codeEdits_[c.tag]->setText(absent ? QString() : Q(ReadDigits(all, c.digitBase, length, kDigitFiller)));
+        ShowCode(c.tag, absent ? QString() : Q(ReadDigits(all, c.digitBase, length, kDigitFiller)));
     }
     std::string id = ReadDigits(all, kIdCodeByte, kIdCodeDigits, kLastDecimalDigit);
-    while (static_cast<int>(id.size()) < kIdCodeMinDigits) id += '0';
-    codeEdits_[kTagIdCode]->setText(Q(id));
+    while (static_cast<int>(id.size()) < kIdCodeMinDigits)
+        id += '0';
+    ShowCode(kTagIdCode, Q(id));
     for (int m = 1; m <= kAutodialCount; ++m) {
         const int length = all.Image[kSettingsOffset + MemoryLengthByte(m)];
-        const std::string text = length > kDtmfCodeDigits ? std::string() : ReadDigits(all, MemoryLengthByte(m) + 1, length, kDigitFiller);
+        const std::string text = length > kDtmfCodeDigits
+                                     ? std::string()
+                                     : ReadDigits(all, MemoryLengthByte(m) + 1, length, kDigitFiller);
         if (QTableWidgetItem* item = ChValue->item(m - 1, 1)) item->setText(Q(text));
     }
 }
@@ -216,7 +229,7 @@ void TfDtmfFun::StoreCode(int tag) {
         t = t.substr(0, kIdCodeMaxTyped);
         if (static_cast<int>(t.size()) < kIdCodeMinDigits) t = (t + "000").substr(0, kIdCodeMinDigits);
         WriteDigits(all, kIdCodeByte, kIdCodeDigits, t);
-        edit->setText(Q(t));
+        ShowCode(tag, Q(t));
     } else if (const DtmfCode* code = CodeOfTag(tag)) {
         if (t.empty()) {
             // The old digits and length stay; the radio sends no code.
@@ -227,6 +240,7 @@ void TfDtmfFun::StoreCode(int tag) {
             SettingSet(all, code->lengthByte, code->lengthMask, static_cast<std::uint8_t>(t.size() - 1));
             WriteDigits(all, code->digitBase, kDtmfCodeDigits, t);
         }
+        ShowCode(tag, Q(t));
     }
     all.Modified = 1;
     Loading = false;
@@ -241,7 +255,8 @@ void TfDtmfFun::StoreMemory(int m) {
     TALL& all = state_.all;
     QTableWidgetItem* item = ChValue->item(m - 1, 1);
     std::string t = S(item->text().trimmed().toUpper()).substr(0, kDtmfCodeDigits);
-    SettingSet(all, static_cast<std::uint8_t>(MemoryLengthByte(m)), 0xFF, static_cast<std::uint8_t>(t.size()));
+    SettingSet(all, static_cast<std::uint8_t>(MemoryLengthByte(m)), 0xFF,
+               static_cast<std::uint8_t>(t.size()));
     WriteDigits(all, MemoryLengthByte(m) + 1, kDtmfCodeDigits, t);
     all.Modified = 1;
     Loading = true;

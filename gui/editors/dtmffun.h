@@ -15,19 +15,21 @@ namespace kv::gui {
 
 class TfDtmfFun : public TfFieldEditor {
     Q_OBJECT
-public:
+  public:
     TfDtmfFun(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ChildKind kind() const override { return ChildKind::DtmfFun; }
 
     // Edit tags of the code edits.
     static constexpr int kTagIdCode = 3;
 
-protected:
+  protected:
     void PrepareLists() override;
     void LoadSettings() override;
 
-private:
+  private:
     QLineEdit* MakeCodeEdit(const QString& name, int tag, bool idCode);
+    // Shows a code as loaded or stored; the edit stores again only when its text differs.
+    void ShowCode(int tag, const QString& text);
     // Stores the code of the edit with that tag (empty code edit: only its absent flag).
     void StoreCode(int tag);
     // Stores memory m (1..16) from its cell.
@@ -38,6 +40,7 @@ private:
 
     // Code edits by tag 1..5 (index 0 unused).
     std::array<QLineEdit*, 6> codeEdits_{};
+    std::array<QString, 6> shownCodes_{};
     QTableWidget* ChValue = nullptr;
     // Hidden labels with the memory grid's header texts.
     QLabel* clNo_ = nullptr;

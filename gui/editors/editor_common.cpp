@@ -23,7 +23,8 @@ QComboBox* MakeList(QWidget* parent, const QString& name, const std::vector<std:
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
     list->setEditable(false);
-    for (const auto& item : items) list->addItem(Q(item));
+    for (const auto& item : items)
+        list->addItem(Q(item));
     if (tag != 0) list->setProperty("kvTag", tag);
     list->setCurrentIndex(-1);
     return list;
@@ -66,8 +67,7 @@ void CloseChild(QWidget* window) {
 }
 
 DigitValidator::DigitValidator(QString alphabet, int maxLength, QObject* parent)
-    : QValidator(parent), alphabet_(std::move(alphabet)), maxLength_(maxLength) {
-}
+    : QValidator(parent), alphabet_(std::move(alphabet)), maxLength_(maxLength) {}
 
 QValidator::State DigitValidator::validate(QString& input, int& pos) const {
     (void)pos;
@@ -92,15 +92,20 @@ void TfFieldEditor::FormShow() {
     PrepareLists();
     LoadSettings();
     Loading = false;
+    ready_ = true;
 }
 
 void TfFieldEditor::ReloadFromImage() {
+    // Before its first showing the window has nothing to show; that showing loads it.
+    if (!ready_) return;
     Loading = true;
     LoadSettings();
     Loading = false;
 }
 
-void TfFieldEditor::LoadSettings() { LoadFields(); }
+void TfFieldEditor::LoadSettings() {
+    LoadFields();
+}
 
 void TfFieldEditor::StoreSettings() {
     StoreFields();
@@ -136,7 +141,8 @@ BoundField& TfFieldEditor::AddField(QGridLayout* grid, const SettingField& field
 }
 
 void TfFieldEditor::AddFields(QGridLayout* grid, const char* windowClass) {
-    for (const SettingField* f : FieldsOf(windowClass)) AddField(grid, *f);
+    for (const SettingField* f : FieldsOf(windowClass))
+        AddField(grid, *f);
 }
 
 QComboBox* TfFieldEditor::List(const char* control) const {

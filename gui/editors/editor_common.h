@@ -39,11 +39,11 @@ void CloseChild(QWidget* window);
 
 // Accepts only characters of an alphabet, upper-cases letters, and limits the length.
 class DigitValidator : public QValidator {
-public:
+  public:
     DigitValidator(QString alphabet, int maxLength, QObject* parent);
     State validate(QString& input, int& pos) const override;
 
-private:
+  private:
     QString alphabet_;
     int maxLength_;
 };
@@ -63,13 +63,13 @@ struct BoundField {
 // LoadSettings on the first showing, StoreSettings on every change.
 class TfFieldEditor : public TfChildWindow {
     Q_OBJECT
-public:
+  public:
     TfFieldEditor(AppState& state, MainServices& main, QWidget* parent, const QString& objectName,
                   const QString& caption);
     void ReloadFromImage() override;
     bool isLoading() const { return Loading; }
 
-protected:
+  protected:
     void FormShow() override;
     // Runs after the language texts were applied, before LoadSettings.
     virtual void PrepareLists() {}
@@ -93,6 +93,8 @@ protected:
     void StoreFields();
 
     bool Loading = false;
+    // Set once the first showing has translated and loaded the window.
+    bool ready_ = false;
     std::vector<BoundField> fields_;
 };
 

@@ -41,7 +41,8 @@ QLabel* Heading(QWidget* parent, const char* name, const char* text) {
 
 } // namespace
 
-TfInfoMsg::TfInfoMsg(AppState& state, MainServices& main, QWidget* parent) : TfChildWindow(state, main, parent) {
+TfInfoMsg::TfInfoMsg(AppState& state, MainServices& main, QWidget* parent)
+    : TfChildWindow(state, main, parent) {
     setObjectName("fInfoMsg");
     setWindowTitle("Radio Information");
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
@@ -84,9 +85,13 @@ TfInfoMsg::TfInfoMsg(AppState& state, MainServices& main, QWidget* parent) : TfC
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 }
 
-QString TfInfoMsg::modelName() const { return cxModelName->text(); }
+QString TfInfoMsg::modelName() const {
+    return cxModelName->text();
+}
 
-QString TfInfoMsg::informationText() const { return cxInfoMsg->toPlainText(); }
+QString TfInfoMsg::informationText() const {
+    return cxInfoMsg->toPlainText();
+}
 
 void TfInfoMsg::FormShow() {
     ApplyLanguage(state_, this, false);
@@ -102,11 +107,15 @@ void TfInfoMsg::ShowRadioInformation() {
     cxModelName->setText(Q(all.ModelName));
     auto heading = [](const QLabel* label) { return "*" + label->text() + "*"; };
     QStringList lines;
-    lines << heading(clInfo06) << "" << " " + Q(all.BandText) << "";
-    lines << heading(clInfo03) << "" << " " + ImageText(all, kSerialOffset, kSerialLength) << "";
+    lines << heading(clInfo06) << ""
+          << " " + Q(all.BandText) << "";
+    lines << heading(clInfo03) << ""
+          << " " + ImageText(all, kSerialOffset, kSerialLength) << "";
     if (all.ShowSalesArea == 1)
-        lines << heading(clInfo02) << "" << " " + ImageText(all, kSalesAreaOffset, kSalesAreaLength) << "";
-    lines << heading(clInfo05) << "" << " " + ImageText(all, kMessageOffset, kMessageLength);
+        lines << heading(clInfo02) << ""
+              << " " + ImageText(all, kSalesAreaOffset, kSalesAreaLength) << "";
+    lines << heading(clInfo05) << ""
+          << " " + ImageText(all, kMessageOffset, kMessageLength);
     cxInfoMsg->setPlainText(lines.join('\n'));
 }
 

@@ -12,7 +12,7 @@ namespace kv::gui {
 
 class TfInfoMsg : public TfChildWindow {
     Q_OBJECT
-public:
+  public:
     TfInfoMsg(AppState& state, MainServices& main, QWidget* parent = nullptr);
 
     ChildKind kind() const override { return ChildKind::InfoMsg; }
@@ -22,10 +22,10 @@ public:
     QString modelName() const;
     QString informationText() const;
 
-protected:
+  protected:
     void FormShow() override;
 
-private:
+  private:
     void btnCancelClick();
 
     QLabel* clInfo00 = nullptr;

@@ -29,7 +29,8 @@ char ModelLetter(const TALL& all) {
 
 } // namespace
 
-TfKeyFun::TfKeyFun(AppState& state, MainServices& main, QWidget* parent) : TfChildWindow(state, main, parent) {
+TfKeyFun::TfKeyFun(AppState& state, MainServices& main, QWidget* parent)
+    : TfChildWindow(state, main, parent) {
     setObjectName("fKeyFun");
     setWindowTitle(QStringLiteral("Key Function"));
     auto* layout = new QVBoxLayout(this);
@@ -104,9 +105,12 @@ void TfKeyFun::FormShow() {
     pKey2->setVisible(state_.all.KeyCount > 1);
     pKey3->setVisible(state_.all.KeyCount > 2);
     Loading = false;
+    ready_ = true;
 }
 
 void TfKeyFun::ReloadFromImage() {
+    // Before its first showing the window has nothing to show; that showing loads it.
+    if (!ready_) return;
     Loading = true;
     LoadSettings();
     Loading = false;
@@ -116,11 +120,13 @@ void TfKeyFun::FillFunctionLists() {
     const char letter = ModelLetter(state_.all);
     auto fill = [letter](const std::vector<KeyFunction>& rows, const QTableWidget* table,
                          const std::array<QComboBox*, 3>& lists) {
-        for (QComboBox* list : lists) list->clear();
+        for (QComboBox* list : lists)
+            list->clear();
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
             if (!OfferedFor(rows[r], letter)) continue;
             const QString text = table->item(r, 1)->text();
-            for (QComboBox* list : lists) list->addItem(text, r);
+            for (QComboBox* list : lists)
+                list->addItem(text, r);
         }
     };
     fill(kv::FunShort(), FunShort, shortLists_);
@@ -149,8 +155,10 @@ void TfKeyFun::LoadSettings() {
         ShowFunction(longLists_[0], SettingGet(all, kLongByte[0], 0xFF));
         return;
     }
-    for (int k = 0; k < 3; ++k) ShowFunction(shortLists_[k], SettingGet(all, kShortByte[k], 0xFF));
-    for (int k = 0; k < 3; ++k) ShowFunction(longLists_[k], SettingGet(all, kLongByte[k], 0xFF));
+    for (int k = 0; k < 3; ++k)
+        ShowFunction(shortLists_[k], SettingGet(all, kShortByte[k], 0xFF));
+    for (int k = 0; k < 3; ++k)
+        ShowFunction(longLists_[k], SettingGet(all, kLongByte[k], 0xFF));
 }
 
 void TfKeyFun::StoreSettings() {
@@ -166,8 +174,10 @@ void TfKeyFun::StoreSettings() {
         put(kShortByte[1], code);
         put(kLongByte[0], FunctionCode(longLists_[0]));
     } else {
-        for (int k = 0; k < 3; ++k) put(kShortByte[k], FunctionCode(shortLists_[k]));
-        for (int k = 0; k < 3; ++k) put(kLongByte[k], FunctionCode(longLists_[k]));
+        for (int k = 0; k < 3; ++k)
+            put(kShortByte[k], FunctionCode(shortLists_[k]));
+        for (int k = 0; k < 3; ++k)
+            put(kLongByte[k], FunctionCode(longLists_[k]));
     }
     all.Modified = 1;
 }

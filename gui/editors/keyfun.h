@@ -14,16 +14,16 @@ namespace kv::gui {
 
 class TfKeyFun : public TfChildWindow {
     Q_OBJECT
-public:
+  public:
     TfKeyFun(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ChildKind kind() const override { return ChildKind::KeyFun; }
     void ReloadFromImage() override;
     bool isLoading() const { return Loading; }
 
-protected:
+  protected:
     void FormShow() override;
 
-private:
+  private:
     // Fills the six key lists with the rows offered for the model, each item carrying its code.
     void FillFunctionLists();
     void LoadSettings();
@@ -36,6 +36,8 @@ private:
     QTableWidget* MakeFunctionTable(const char* name, bool longPress);
 
     bool Loading = false;
+    // Set once the first showing has translated and loaded the window.
+    bool ready_ = false;
     QComboBox* cxKeyTs = nullptr;
     // Short and long press lists of SK1, SK2 and TK.
     std::array<QComboBox*, 3> shortLists_{};

@@ -14,7 +14,7 @@ namespace kv::gui {
 namespace {
 constexpr const char* kWindowClass = "TfOptFun";
 // The shown controls, top to bottom; the hidden ones follow in the settings table's order.
-constexpr const char* kShownOrder[] = {"cxToneEs", "cxTxTEnd", "cxSqlLv", "cxTotSv",  "cxTOTAv", "cxRxSav",
+constexpr const char* kShownOrder[] = {"cxToneEs", "cxTxTEnd", "cxSqlLv", "cxTotSv", "cxTOTAv", "cxRxSav",
                                        "cxRxSal",  "cxWavsSv", "cx1750v", "cxTxDis", "cxSLEDTm"};
 } // namespace
 

@@ -8,7 +8,7 @@ namespace kv::gui {
 
 class TfOptFun : public TfFieldEditor {
     Q_OBJECT
-public:
+  public:
     TfOptFun(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ChildKind kind() const override { return ChildKind::OptFun; }
 };

@@ -17,8 +17,8 @@ namespace kv::gui {
 namespace {
 constexpr const char* kLists[] = {"cxScanRate", "cxScanRxBv", "cxScanTxBv", "cxScanBkCh", "cxScanPriv"};
 // Shown top to bottom; the scan function flag is added last and stays hidden.
-constexpr const char* kShownOrder[] = {"cxScanPriv", "cxScanBkCh", "cxScanRate", "cxScanRxBv", "cxScanTxBv",
-                                       "cxScanEn"};
+constexpr const char* kShownOrder[] = {"cxScanPriv", "cxScanBkCh", "cxScanRate",
+                                       "cxScanRxBv", "cxScanTxBv", "cxScanEn"};
 } // namespace
 
 TfScanFun::TfScanFun(AppState& state, MainServices& main, QWidget* parent)
@@ -43,8 +43,10 @@ TfScanFun::TfScanFun(AppState& state, MainServices& main, QWidget* parent)
 
 void TfScanFun::FillPriorityList() {
     QComboBox* list = List("cxScanPriv");
-    while (list->count() > 1) list->removeItem(list->count() - 1);
-    for (int ch = 1; ch <= state_.all.ChannelCount; ++ch) list->addItem(QString::number(ch));
+    while (list->count() > 1)
+        list->removeItem(list->count() - 1);
+    for (int ch = 1; ch <= state_.all.ChannelCount; ++ch)
+        list->addItem(QString::number(ch));
 }
 
 void TfScanFun::LoadSettings() {
@@ -55,7 +57,8 @@ void TfScanFun::LoadSettings() {
 
 void TfScanFun::cxScanSPropertiesChange() {
     const bool on = Check("cxScanEn")->isChecked();
-    for (const char* name : kLists) List(name)->setEnabled(on);
+    for (const char* name : kLists)
+        List(name)->setEnabled(on);
 }
 
 } // namespace kv::gui

@@ -7,14 +7,14 @@ namespace kv::gui {
 
 class TfScanFun : public TfFieldEditor {
     Q_OBJECT
-public:
+  public:
     TfScanFun(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ChildKind kind() const override { return ChildKind::ScanFun; }
 
-protected:
+  protected:
     void LoadSettings() override;
 
-private:
+  private:
     // The five lists are enabled only while the (never shown) scan function flag is set.
     void cxScanSPropertiesChange();
     // "Off" as translated, then "1" ... the model's channel count.

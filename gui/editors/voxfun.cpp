@@ -38,7 +38,8 @@ void TfVoxFun::LoadSettings() {
 
 void TfVoxFun::cxVoxSPropertiesChange() {
     const bool on = Check("cxVoxEn")->isChecked();
-    for (const char* name : kLists) List(name)->setEnabled(on);
+    for (const char* name : kLists)
+        List(name)->setEnabled(on);
 }
 
 } // namespace kv::gui

@@ -7,14 +7,14 @@ namespace kv::gui {
 
 class TfVoxFun : public TfFieldEditor {
     Q_OBJECT
-public:
+  public:
     TfVoxFun(AppState& state, MainServices& main, QWidget* parent = nullptr);
     ChildKind kind() const override { return ChildKind::VoxFun; }
 
-protected:
+  protected:
     void LoadSettings() override;
 
-private:
+  private:
     // The three lists are enabled only while VOX is switched on.
     void cxVoxSPropertiesChange();
 };

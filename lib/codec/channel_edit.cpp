@@ -14,17 +14,24 @@ namespace {
 constexpr int kMemoryCount = 16;
 constexpr std::uint8_t kMaxMemoryLength = 16;
 
-bool Contains(const std::vector<int>& list, int m) { return std::find(list.begin(), list.end(), m) != list.end(); }
+bool Contains(const std::vector<int>& list, int m) {
+    return std::find(list.begin(), list.end(), m) != list.end();
+}
 
-bool EqualNoCase(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return UpperAscii(a) == UpperAscii(b);
+}
 
-int CallOf(const TChannel& c, int code) { return code == kFieldCall1 ? c.Call1 : c.Call2; }
+int CallOf(const TChannel& c, int code) {
+    return code == kFieldCall1 ? c.Call1 : c.Call2;
+}
 
 } // namespace
 
 GridCell ChannelCell(const TChannel& c, int id, const GridTexts& texts) {
     switch (id) {
-    case kFieldRxFreq: return {FreqToText(c.RxFreq), "1"};
+    case kFieldRxFreq:
+        return {FreqToText(c.RxFreq), "1"};
     case kFieldTxFreq: {
         std::string text = FreqToText(c.TxFreq);
         return {text, text.empty() ? "" : "1"};
@@ -38,10 +45,12 @@ GridCell ChannelCell(const TChannel& c, int id, const GridTexts& texts) {
     case kFieldCall1:
     case kFieldCall2: {
         int m = CallOf(c, id);
-        if (m > 0 && texts.callMemories && Contains(*texts.callMemories, m)) return {std::to_string(m), std::to_string(m)};
+        if (m > 0 && texts.callMemories && Contains(*texts.callMemories, m))
+            return {std::to_string(m), std::to_string(m)};
         return {texts.none, "0"};
     }
-    default: break;
+    default:
+        break;
     }
     int v = ColumnValue(c, id);
     if (v < 0) return {};
@@ -61,7 +70,8 @@ std::vector<int> CallMemories(const TALL& all) {
 
 std::vector<std::string> CallListItems(const std::vector<int>& memories, std::string_view noneText) {
     std::vector<std::string> out{std::string(noneText)};
-    for (int m : memories) out.push_back(std::to_string(m));
+    for (int m : memories)
+        out.push_back(std::to_string(m));
     return out;
 }
 
@@ -92,7 +102,8 @@ void StoreRxFreq(TALL& all, int n, std::string_view text) {
     CreateChannel(all, n, text);
 }
 
-std::string ToneTextToStore(std::string_view typed, const std::vector<std::string>& toneList, std::string_view noneText) {
+std::string ToneTextToStore(std::string_view typed, const std::vector<std::string>& toneList,
+                            std::string_view noneText) {
     std::string_view text = Trim(typed);
     if (text.empty() || text == noneText) return {};
     for (std::size_t i = 0; i < toneList.size(); ++i) {
@@ -108,8 +119,10 @@ std::optional<char32_t> FilterGridKey(int id, char32_t typed) {
     case U'\t':
     case U'\r':
     case U'\n':
-    case 0x1B: return typed;
-    default: break;
+    case 0x1B:
+        return typed;
+    default:
+        break;
     }
     const bool freq = id == kFieldRxFreq || id == kFieldTxFreq;
     const bool tone = id == kFieldRxTone || id == kFieldTxTone;
@@ -123,14 +136,17 @@ std::optional<char32_t> FilterGridKey(int id, char32_t typed) {
         case U'I':
         case U'i':
         case U'N':
-        case U'n': return typed;
-        default: break;
+        case U'n':
+            return typed;
+        default:
+            break;
         }
     }
     return std::nullopt;
 }
 
-int DropStaleCallReferences(TALL& all, int code, const std::vector<int>& oldMemories, const std::vector<int>& newMemories) {
+int DropStaleCallReferences(TALL& all, int code, const std::vector<int>& oldMemories,
+                            const std::vector<int>& newMemories) {
     if (code != kFieldCall1 && code != kFieldCall2) return 0;
     int dropped = 0;
     TChannel c;

@@ -23,9 +23,9 @@ struct GridCell {
 
 // The texts a cell may show besides the channel's own values.
 struct GridTexts {
-    std::string none;                       // shown for no tone and no call
-    const std::vector<std::string>* items;  // items of the column's list (list columns), may be null
-    const std::vector<int>* callMemories;   // autodial memories of the call list (call columns), may be null
+    std::string none;                      // shown for no tone and no call
+    const std::vector<std::string>* items; // items of the column's list (list columns), may be null
+    const std::vector<int>* callMemories;  // autodial memories of the call list (call columns), may be null
 };
 
 // What the cell of column id shows for a decoded channel in use (IDs 2..19; other IDs give an empty cell).

@@ -16,7 +16,9 @@ std::uint8_t DigitCode(char c) {
     return 0;
 }
 
-char DigitChar(std::uint8_t code) { return kDigitChars[code & 0x0F]; }
+char DigitChar(std::uint8_t code) {
+    return kDigitChars[code & 0x0F];
+}
 
 bool IsDtmfChar(char c) {
     for (int i = 0; i < 16; ++i)

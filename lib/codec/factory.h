@@ -44,8 +44,8 @@ struct FactoryFields {
     std::string salesArea;
     std::string userPassword; // digits
     std::string serial;
-    std::string factoryTime;  // "yyyy-MM-dd HH:mm:ss", or empty
-    std::string message;      // up to 64 characters
+    std::string factoryTime; // "yyyy-MM-dd HH:mm:ss", or empty
+    std::string message;     // up to 64 characters
 };
 
 // True when the typed text is the factory window's super password: the universal password when one
@@ -58,7 +58,8 @@ std::span<const std::uint8_t, kFactoryRecordSize> Record(const FactoryRecords& r
 
 // Writes the fields into records 1..8 (record 0 is not touched). The user password is trimmed of
 // blanks; one that is not all digits raises ConversionError before anything is written.
-void GatherFactoryFields(const FactoryFields& fields, FactoryRecords& records, const protocol::RandomInt& random);
+void GatherFactoryFields(const FactoryFields& fields, FactoryRecords& records,
+                         const protocol::RandomInt& random);
 // Copies records 0..8 into the image's factory region (blocks 9..13 of the copy are not copied).
 void StoreFactoryRecords(TALL& all, const FactoryRecords& records);
 // The fields the records hold.

@@ -78,10 +78,9 @@ std::string FreqBytesToText(std::span<const std::uint8_t, 4> bytes) {
     std::string sign = v < 0 ? "-" : "";
     long long a = std::llabs(v);
     std::string whole = std::to_string(a / 100000);
-    while (whole.size() < 3) whole.insert(0, "0");
     std::string frac = std::to_string(a % 100000);
-    while (frac.size() < 5) frac.insert(0, "0");
-    return sign + whole + "." + frac;
+    return sign + std::string(whole.size() < 3 ? 3 - whole.size() : 0, '0') + whole + "." +
+           std::string(5 - frac.size(), '0') + frac;
 }
 
 } // namespace kv

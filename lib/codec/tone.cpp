@@ -107,7 +107,7 @@ std::string NormaliseToneText(std::string_view text) {
 std::string NormaliseDcsText(std::string_view text, std::string_view kind) {
     if (kind != "D" || text.empty()) return std::string(text);
     std::string t = UpperAscii(text);
-    if (t[0] != 'D') t.insert(0, "D");
+    if (t[0] != 'D') t = "D" + t;
     if (t.back() != 'N' && t.back() != 'I') t += 'N';
     if (t.size() < 5) return "D023N";
     for (int i = 1; i <= 3; ++i)

@@ -45,8 +45,8 @@ LoadOutcome LoadAlignmentFileBytes(TALL& all, const std::vector<std::uint8_t>& b
         return {LoadResult::ModelWrong, "the first 8 bytes are not an alignment file's code"};
     // A short file would leave a mix of two alignments in the local copy: refuse it whole.
     if (bytes.size() < static_cast<std::size_t>(kAlignFileNeeded))
-        return {LoadResult::Truncated, "expected at least " + std::to_string(kAlignFileNeeded) + " bytes, found " +
-                                           std::to_string(bytes.size())};
+        return {LoadResult::Truncated, "expected at least " + std::to_string(kAlignFileNeeded) +
+                                           " bytes, found " + std::to_string(bytes.size())};
     std::copy_n(bytes.begin() + kBlockSize, kAlignCopySize, all.Image.begin() + kAlignStart);
     return {};
 }

@@ -13,7 +13,9 @@ namespace {
 // Progress steps a bulk script adds to its frames: one per block after the first.
 constexpr int kBulkExtraSteps = kAlignLastBlock;
 
-bool IsBulk(ScriptKind k) { return k == ScriptKind::Read || k == ScriptKind::Write || k == ScriptKind::Enter; }
+bool IsBulk(ScriptKind k) {
+    return k == ScriptKind::Read || k == ScriptKind::Write || k == ScriptKind::Enter;
+}
 
 Bytes WriteFrame(int a, std::span<const std::uint8_t> bytes) {
     Bytes f = {kAlignWrite, static_cast<std::uint8_t>((a >> 8) & 0xFF), static_cast<std::uint8_t>(a & 0xFF),
@@ -51,8 +53,12 @@ void AlignEngine::BuildScript(ScriptKind kind, int writeFrames) {
     const auto code = EntryCode();
     frames_.push_back({Bytes(code.begin(), code.end()), 1, kAck});
     switch (kind) {
-    case ScriptKind::Read: frames_.push_back({AlignReadCommand(0), kDataFrameLength, -1}); break;
-    case ScriptKind::Write: frames_.push_back({Bytes{}, 1, kAck}); break; // filled when sent
+    case ScriptKind::Read:
+        frames_.push_back({AlignReadCommand(0), kDataFrameLength, -1});
+        break;
+    case ScriptKind::Write:
+        frames_.push_back({Bytes{}, 1, kAck});
+        break; // filled when sent
     case ScriptKind::Enter:
         frames_.push_back({AlignReadCommand(0), kDataFrameLength, -1});
         frames_.push_back({Bytes(4 + kEnterWriteLength, 0xFF), 1, kAck});
@@ -62,12 +68,20 @@ void AlignEngine::BuildScript(ScriptKind kind, int writeFrames) {
         frames_.back().bytes[3] = kEnterWriteLength;
         break;
     case ScriptKind::Parameter:
-        for (int i = 0; i < writeFrames; ++i) frames_.push_back({Bytes{kAlignWrite, 0, 0, kBlockLengthByte}, 1, kAck});
+        for (int i = 0; i < writeFrames; ++i)
+            frames_.push_back({Bytes{kAlignWrite, 0, 0, kBlockLengthByte}, 1, kAck});
         break;
-    case ScriptKind::Battery: frames_.push_back({Bytes(kBatterySample.begin(), kBatterySample.end()), 3, -1}); break;
-    case ScriptKind::Vox: frames_.push_back({Bytes(kVoxSample.begin(), kVoxSample.end()), 3, -1}); break;
-    case ScriptKind::Ptt: frames_.push_back({Bytes{kPttCommand, transmitting_ ? kPttOff : kPttOn}, 1, -1}); break;
-    case ScriptKind::None: break;
+    case ScriptKind::Battery:
+        frames_.push_back({Bytes(kBatterySample.begin(), kBatterySample.end()), 3, -1});
+        break;
+    case ScriptKind::Vox:
+        frames_.push_back({Bytes(kVoxSample.begin(), kVoxSample.end()), 3, -1});
+        break;
+    case ScriptKind::Ptt:
+        frames_.push_back({Bytes{kPttCommand, transmitting_ ? kPttOff : kPttOn}, 1, -1});
+        break;
+    case ScriptKind::None:
+        break;
     }
     const bool stay = LinkState == 2 || kind == ScriptKind::Enter;
     frames_.push_back({Bytes{stay ? kStayCommand : kEndCommand}, 0, -1});
@@ -76,7 +90,8 @@ void AlignEngine::BuildScript(ScriptKind kind, int writeFrames) {
 void AlignEngine::PutWrite(int a, std::span<const std::uint8_t> bytes, int i) {
     frames_[static_cast<std::size_t>(i)] = {WriteFrame(a, bytes), 1, kAck};
     // The local copy always holds what is sent.
-    for (std::size_t j = 0; j < bytes.size(); ++j) view_.Put(a + static_cast<int>(j), bytes[j]);
+    for (std::size_t j = 0; j < bytes.size(); ++j)
+        view_.Put(a + static_cast<int>(j), bytes[j]);
 }
 
 bool AlignEngine::RunScript() {
@@ -111,7 +126,8 @@ void AlignEngine::SendCurrent() {
     if (Stage == 1 && kind_ == ScriptKind::Write) {
         // The write frame carries the block's bytes of the local copy as they are when it leaves.
         std::array<std::uint8_t, kBlockSize> data{};
-        for (int j = 0; j < kBlockSize; ++j) data[static_cast<std::size_t>(j)] = AlignGet(all_, block_ * kBlockSize + j);
+        for (int j = 0; j < kBlockSize; ++j)
+            data[static_cast<std::size_t>(j)] = AlignGet(all_, block_ * kBlockSize + j);
         frame.bytes = AlignWriteCommand(block_, data);
     }
     SendStep(frame);
@@ -202,11 +218,13 @@ void AlignEngine::OnReply() {
             std::copy_n(RxBuffer.begin(), sample_.size(), sample_.begin());
             Stage = 2;
             break;
-        case ScriptKind::None: return;
+        case ScriptKind::None:
+            return;
         }
     } else {
         const ScriptFrame& answered = frames_[static_cast<std::size_t>(Stage)];
-        if (answered.replyLength == 1 && answered.check >= 0 && r0 != answered.check && r1 != answered.check) return;
+        if (answered.replyLength == 1 && answered.check >= 0 && r0 != answered.check && r1 != answered.check)
+            return;
         Emit(act::StopTimer(kReplyTimer));
         ++Stage;
         if (Stage >= static_cast<int>(frames_.size())) return;
@@ -218,8 +236,12 @@ Actions AlignEngine::onTimer(int timer) {
     out_.clear();
     if (finished_) return {};
     switch (timer) {
-    case kReplyTimer: Timeout(); break;
-    case kYesTimer: Completion(); break;
+    case kReplyTimer:
+        Timeout();
+        break;
+    case kYesTimer:
+        Completion();
+        break;
     case kDisTimer:
         Emit(act::StopTimer(kDisTimer));
         if (LinkState == 0) {
@@ -239,7 +261,8 @@ Actions AlignEngine::onTimer(int timer) {
         Emit(act::Finished(Outcome::Success, "", true));
         Notify(AlignNotice::Kind::CloseWindow);
         break;
-    default: break;
+    default:
+        break;
     }
     return Take();
 }

@@ -88,7 +88,7 @@ struct ScriptFrame {
 };
 
 class AlignEngine : public Engine {
-public:
+  public:
     // `extras` holds the values above the local copy that this window sent.
     AlignEngine(TALL& all, AlignExtras& extras);
 
@@ -123,7 +123,8 @@ public:
     // One value write: n bytes at address a; sent unless `run` is false or the engine is busy.
     Actions WriteValues(int a, std::span<const std::uint8_t> bytes, bool run = true);
     // Two value writes in one script (level under adjustment, then the value).
-    Actions WriteTwo(int a1, std::span<const std::uint8_t> bytes1, int a2, std::span<const std::uint8_t> bytes2);
+    Actions WriteTwo(int a1, std::span<const std::uint8_t> bytes1, int a2,
+                     std::span<const std::uint8_t> bytes2);
     // The window wants to close: true when it may close now. Otherwise the radio is taken out of
     // alignment mode first and the window is told to close 500 ms later.
     bool CloseQuery(Actions& actions);
@@ -139,7 +140,7 @@ public:
     ScriptKind scriptKind() const { return kind_; }
     const std::vector<ScriptFrame>& script() const { return frames_; }
 
-private:
+  private:
     void BuildScript(ScriptKind kind, int writeFrames = 0);
     void PutWrite(int a, std::span<const std::uint8_t> bytes, int i);
     bool RunScript();
@@ -174,9 +175,9 @@ private:
 
     bool busy_ = false;
     bool portOpen_ = true;
-    bool active_ = false;       // a script awaits replies
-    bool closingSent_ = false;  // the closing frame of the current script has been sent
-    bool lastSentEnd_ = false;  // the last frame sent was the end command
+    bool active_ = false;      // a script awaits replies
+    bool closingSent_ = false; // the closing frame of the current script has been sent
+    bool lastSentEnd_ = false; // the last frame sent was the end command
     bool transmitting_ = false;
     bool progressVisible_ = false;
     bool exiting_ = false;

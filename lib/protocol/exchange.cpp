@@ -33,10 +33,10 @@ void FrameExchange::StartExchange() {
     SetProgress(0, max_);
     try {
         OnExchangeStart();
-        emit(act::Purge());
-        emit(act::Wait(kStartPauseMs));
+        Emit(act::Purge());
+        Emit(act::Wait(kStartPauseMs));
         SendHello();
-        emit(act::StartTimer(kHelloTimer, helloGapMs_));
+        Emit(act::StartTimer(kHelloTimer, helloGapMs_));
     } catch (...) {
         // For example a port name without a number: the window stays idle with the message.
         if (!ErrorShown) {
@@ -72,7 +72,7 @@ Actions FrameExchange::onTimer(int timer) {
     if (done_) return {};
     switch (timer) {
     case kHelloTimer:
-        emit(act::StopTimer(kHelloTimer));
+        Emit(act::StopTimer(kHelloTimer));
         Stage = 1;
         try {
             SendHello();
@@ -93,7 +93,7 @@ Actions FrameExchange::onTimer(int timer) {
         }
         break;
     case kPasswordTimer:
-        emit(act::StopTimer(kPasswordTimer));
+        Emit(act::StopTimer(kPasswordTimer));
         StartExchange();
         break;
     default:
@@ -102,12 +102,14 @@ Actions FrameExchange::onTimer(int timer) {
     return std::move(out_);
 }
 
-void FrameExchange::OnReplyTimeout() { Finish(Outcome::Failed, "ComError", closeOnEnd_); }
+void FrameExchange::OnReplyTimeout() {
+    Finish(Outcome::Failed, "ComError", closeOnEnd_);
+}
 
 Actions FrameExchange::onLineError() {
     out_.clear();
     if (done_) return {};
-    emit(act::Purge());
+    Emit(act::Purge());
     if (Stage > 0) {
         Stage = 0;
         StartReplyTimer();
@@ -124,15 +126,17 @@ Actions FrameExchange::cancel() {
 }
 
 void FrameExchange::SendFrame(Bytes bytes, int replyLength) {
-    emit(act::Wait(kSendPauseMs));
+    Emit(act::Wait(kSendPauseMs));
     ReplyLength = replyLength;
     RxCount = 0;
-    emit(act::Purge());
-    emit(act::Send(std::move(bytes), replyLength));
+    Emit(act::Purge());
+    Emit(act::Send(std::move(bytes), replyLength));
 }
 
+int FrameExchange::HelloPortNumber() const { return PortNumber(all_.PortName); }
+
 void FrameExchange::SendHello() {
-    Bytes hello = BuildHello(PortNumber(all_.PortName), helloForRead_, hooks_.random);
+    Bytes hello = BuildHello(HelloPortNumber(), helloForRead_, hooks_.random);
     SendFrame(std::move(hello), 1);
 }
 
@@ -144,12 +148,12 @@ void FrameExchange::SendAck() {
 void FrameExchange::SetProgress(int pos, int max) {
     pos_ = pos;
     max_ = max;
-    if (showsProgress_) emit(act::Progress(pos_, max_));
+    if (showsProgress_) Emit(act::Progress(pos_, max_));
 }
 
 void FrameExchange::Finish(Outcome outcome, const std::string& messageKey, bool closeWindow) {
     done_ = true;
-    emit(act::Finished(outcome, messageKey, closeWindow));
+    Emit(act::Finished(outcome, messageKey, closeWindow));
 }
 
 void FrameExchange::FinishExchange(const std::string& messageKey, Outcome outcome, bool closeWindow) {
@@ -183,7 +187,7 @@ void FrameExchange::OnHandshakeReply(ModelCheck kind) {
         Stage = 0;
         if (RxBuffer[0] == kAck || RxBuffer[1] == kAck) {
             StopReplyTimer();
-            emit(act::Wait(kHelloAcceptedMs));
+            Emit(act::Wait(kHelloAcceptedMs));
             Stage = 2;
             SendFrame({kModelQuery}, kModelRecordLength);
             StartReplyTimer();
@@ -237,7 +241,7 @@ void FrameExchange::OnHandshakeReply(ModelCheck kind) {
             if (!entered.empty()) {
                 PasswordText = entered;
                 PasswordTag = 1;
-                emit(act::StartTimer(kPasswordTimer, kHelloGapMs));
+                Emit(act::StartTimer(kPasswordTimer, kHelloGapMs));
             } else {
                 Finish(Outcome::Cancelled, "", true);
             }

@@ -31,7 +31,7 @@ struct ExchangeHooks {
 
 // Base of the read, write and password-change engines.
 class FrameExchange : public Engine {
-public:
+  public:
     Actions start() override;
     Actions onBytes(std::span<const std::uint8_t> bytes) override;
     Actions onTimer(int timer) override;
@@ -44,7 +44,7 @@ public:
     int progressPos() const { return pos_; }
     int progressMax() const { return max_; }
 
-protected:
+  protected:
     FrameExchange(TALL& all, ExchangeHooks hooks, bool helloForRead, int helloGapMs);
 
     // Called by start() before the handshake (a new exchange started by the user).
@@ -56,17 +56,20 @@ protected:
     virtual void OnReply() = 0;
     // The reply timer expired while no error had been shown.
     virtual void OnReplyTimeout();
+    // The port number the hello names; PortNumber of the state record's PortName (raising
+    // ConversionError for a name without a number). An exchange that always names port 1 overrides it.
+    virtual int HelloPortNumber() const;
 
     // Sending: pause, reply length, RxCount := 0, purge, write.
     void SendFrame(Bytes bytes, int replyLength);
     void SendHello();
     // Acknowledge awaiting 1 byte, reply timer started.
     void SendAck();
-    void StartReplyTimer() { emit(act::StartTimer(kReplyTimer, kReplyTimeoutMs)); }
-    void StopReplyTimer() { emit(act::StopTimer(kReplyTimer)); }
+    void StartReplyTimer() { Emit(act::StartTimer(kReplyTimer, kReplyTimeoutMs)); }
+    void StopReplyTimer() { Emit(act::StopTimer(kReplyTimer)); }
     void SetProgress(int pos, int max);
     void AdvanceProgress() { SetProgress(std::min(pos_ + 1, max_), max_); }
-    void emit(Action a) { out_.push_back(std::move(a)); }
+    void Emit(Action a) { out_.push_back(std::move(a)); }
     // Ends with the end command, the message and the given outcome.
     void FinishExchange(const std::string& messageKey, Outcome outcome, bool closeWindow);
     void Finish(Outcome outcome, const std::string& messageKey, bool closeWindow);
@@ -101,10 +104,10 @@ protected:
     bool ErrorShown = false;
 
     // Handshake fields.
-    std::string PasswordText;  // the password to try (what the password edit shows)
-    int PasswordTag = 0;       // 0: the password dialog may still be offered
-    std::string PasswordHint;  // the dialog's last result
-    std::string RadioIdent;    // model identifier of the radio
+    std::string PasswordText; // the password to try (what the password edit shows)
+    int PasswordTag = 0;      // 0: the password dialog may still be offered
+    std::string PasswordHint; // the dialog's last result
+    std::string RadioIdent;   // model identifier of the radio
     int ChannelBlocks = 0;
     int BlockIndex = -1;
     int RadioBlock = 0;

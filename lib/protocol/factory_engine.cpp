@@ -14,7 +14,9 @@ FactoryEngine::FactoryEngine(TALL& all, bool reading, bool askMcuTime, const Fac
     : FrameExchange(all, std::move(hooks), true, kHelloGapMs), reading_(reading), askMcuTime_(askMcuTime),
       records_(records) {}
 
-Bytes FactoryEngine::Hello() const { return BuildHello(kFactoryHelloPort, true, hooks_.random); }
+Bytes FactoryEngine::Hello() const {
+    return BuildHello(kFactoryHelloPort, true, hooks_.random);
+}
 
 Actions FactoryEngine::start() {
     out_.clear();
@@ -23,7 +25,7 @@ Actions FactoryEngine::start() {
     ErrorShown = false;
     RecordCounter = 0;
     SendFrame(Hello(), 1);
-    emit(act::StartTimer(kHelloTimer, kHelloGapMs));
+    Emit(act::StartTimer(kHelloTimer, kHelloGapMs));
     return std::move(out_);
 }
 
@@ -31,14 +33,16 @@ Actions FactoryEngine::onTimer(int timer) {
     if (timer != kHelloTimer) return FrameExchange::onTimer(timer);
     out_.clear();
     if (done_) return {};
-    emit(act::StopTimer(kHelloTimer));
+    Emit(act::StopTimer(kHelloTimer));
     Stage = 1;
     SendFrame(Hello(), 1);
     StartReplyTimer();
     return std::move(out_);
 }
 
-void FactoryEngine::OnReplyTimeout() { Finish(Outcome::Failed, "ComError", false); }
+void FactoryEngine::OnReplyTimeout() {
+    Finish(Outcome::Failed, "ComError", false);
+}
 
 bool FactoryEngine::SendNextRecord() {
     if (RecordCounter < 0 || RecordCounter >= kFactoryRecordCount) {
@@ -62,7 +66,7 @@ void FactoryEngine::OnReply() {
     case 1:
         if (!ack) return;
         StopReplyTimer();
-        emit(act::Wait(kHelloAcceptedMs));
+        Emit(act::Wait(kHelloAcceptedMs));
         if (!reading_ || !askMcuTime_) {
             Stage = 3;
             RecordCounter = 0;
@@ -89,7 +93,8 @@ void FactoryEngine::OnReply() {
             if (record < 0 || record >= kFactoryRecordCount) return;
             std::array<std::uint8_t, kCommandLength> header{};
             BuildRecordCommand(record, header, true);
-            if (!std::equal(header.begin(), header.begin() + 3, RxBuffer.begin()) || RxBuffer[3] != kRecordWriteTag0)
+            if (!std::equal(header.begin(), header.begin() + 3, RxBuffer.begin()) ||
+                RxBuffer[3] != kRecordWriteTag0)
                 return;
             StopReplyTimer();
             std::copy_n(RxBuffer.begin() + 4, kFactoryRecordSize, Record(records_, record).begin());
@@ -103,7 +108,8 @@ void FactoryEngine::OnReply() {
         }
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 

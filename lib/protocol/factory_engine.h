@@ -15,10 +15,11 @@ inline constexpr std::array<std::uint8_t, 4> kMcuTimeQuery = {'T', 'M', 'C', 'U'
 inline constexpr int kMcuReplyLength = 20;
 
 class FactoryEngine : public FrameExchange {
-public:
+  public:
     // reading: read the records (and, with askMcuTime, the MCU clock first); otherwise write
     // `records` 0..8.
-    FactoryEngine(TALL& all, bool reading, bool askMcuTime, const FactoryRecords& records, ExchangeHooks hooks = {});
+    FactoryEngine(TALL& all, bool reading, bool askMcuTime, const FactoryRecords& records,
+                  ExchangeHooks hooks = {});
 
     Actions start() override;
     Actions onTimer(int timer) override;
@@ -31,12 +32,12 @@ public:
     // Record commands sent in this exchange.
     int recordCounter() const { return RecordCounter; }
 
-protected:
+  protected:
     void OnReply() override;
     void OnReplyTimeout() override;
     int ProgressMaxFor(int) const override { return 0; }
 
-private:
+  private:
     // Sends the command of the next record; false (and the end command sent) when all are done.
     bool SendNextRecord();
     Bytes Hello() const;

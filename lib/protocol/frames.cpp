@@ -10,13 +10,17 @@ namespace kv::protocol {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The decimal value of a run of digits; ConversionError when it is empty or too large for a port.
 int DigitsValue(std::string_view digits, std::string_view name) {
-    if (digits.empty() || digits.size() > 9) throw ConversionError("'" + std::string(name) + "' is not a port number");
+    if (digits.empty() || digits.size() > 9)
+        throw ConversionError("'" + std::string(name) + "' is not a port number");
     int value = 0;
-    for (char c : digits) value = value * 10 + (c - '0');
+    for (char c : digits)
+        value = value * 10 + (c - '0');
     return value;
 }
 
@@ -44,17 +48,19 @@ int PortNumber(std::string_view portName) {
     if (portName.size() > 3) {
         std::string head = UpperAscii(portName.substr(0, 3));
         std::string_view tail = portName.substr(3);
-        if (head == "COM" && std::all_of(tail.begin(), tail.end(), IsDigit)) return DigitsValue(tail, portName);
+        if (head == "COM" && std::all_of(tail.begin(), tail.end(), IsDigit))
+            return DigitsValue(tail, portName);
     }
     std::size_t start = portName.size();
-    while (start > 0 && IsDigit(portName[start - 1])) --start;
+    while (start > 0 && IsDigit(portName[start - 1]))
+        --start;
     return DigitsValue(portName.substr(start), portName) + 1;
 }
 
 Bytes BuildHello(int portNumber, bool forRead, const RandomInt& random) {
     Bytes frame(kHelloText.begin(), kHelloText.end());
     std::uint8_t letter = portNumber >= 1 && portNumber <= 9 ? static_cast<std::uint8_t>(0x60 + portNumber)
-                                                            : static_cast<std::uint8_t>(0x65 + random(0, 4));
+                                                             : static_cast<std::uint8_t>(0x65 + random(0, 4));
     frame.push_back(letter);
     frame.push_back(forRead ? 'R' : 'W');
     return frame;
@@ -70,7 +76,8 @@ int BuildRecordCommand(int record, std::span<std::uint8_t, kCommandLength> bytes
     if (record < 0 || record >= kRecordCount) return 0;
     static constexpr const char* kNames[] = {"CTW", "CTO", "CST", "CAV", "CPD"};
     if (record <= 4) {
-        for (int i = 0; i < 3; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kNames[record][i]);
+        for (int i = 0; i < 3; ++i)
+            bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kNames[record][i]);
     } else {
         bytes[0] = kRecordCommand;
         bytes[1] = 'E';
@@ -80,8 +87,12 @@ int BuildRecordCommand(int record, std::span<std::uint8_t, kCommandLength> bytes
     return record + 1;
 }
 
-Bytes BlockReadCommand(int radioBlock) { return AddressedCommand(kBlockRead, radioBlock); }
-Bytes AlignReadCommand(int index) { return AddressedCommand(kAlignRead, index); }
+Bytes BlockReadCommand(int radioBlock) {
+    return AddressedCommand(kBlockRead, radioBlock);
+}
+Bytes AlignReadCommand(int index) {
+    return AddressedCommand(kAlignRead, index);
+}
 
 Bytes RecordReadCommand(int record) {
     Bytes frame(kCommandLength);
@@ -128,7 +139,8 @@ std::string BytesToText(std::span<const std::uint8_t> bytes) {
 void TextToField(std::span<std::uint8_t> field, std::string_view text) {
     std::fill(field.begin(), field.end(), 0xFF);
     auto n = std::min(field.size(), text.size());
-    for (std::size_t i = 0; i < n; ++i) field[i] = static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        field[i] = static_cast<std::uint8_t>(text[i]);
 }
 
 } // namespace kv::protocol

@@ -24,20 +24,20 @@ inline constexpr std::uint8_t kAlignRead = 'S';
 inline constexpr std::uint8_t kAlignWrite = 'X';
 inline constexpr std::uint8_t kRecordCommand = 'C';
 inline constexpr std::uint8_t kRecordReadTag = 'R';
-inline constexpr std::uint8_t kRecordWriteTag0 = 'W';   // write tag of record 0
-inline constexpr std::uint8_t kRecordWriteTag = 0xAA;   // write tag of records 1..8
-inline constexpr std::uint8_t kBlockLengthByte = 0x10;  // fourth byte of block and alignment commands
+inline constexpr std::uint8_t kRecordWriteTag0 = 'W';  // write tag of record 0
+inline constexpr std::uint8_t kRecordWriteTag = 0xAA;  // write tag of records 1..8
+inline constexpr std::uint8_t kBlockLengthByte = 0x10; // fourth byte of block and alignment commands
 
 inline constexpr int kHelloLength = 9;
-inline constexpr int kCommandLength = 4;        // header of block, alignment and record commands
-inline constexpr int kDataFrameLength = 20;     // 4 header bytes + 16 data bytes
+inline constexpr int kCommandLength = 4;    // header of block, alignment and record commands
+inline constexpr int kDataFrameLength = 20; // 4 header bytes + 16 data bytes
 inline constexpr int kModelRecordLength = 16;
 inline constexpr int kIdentFrameLength = 16;
 inline constexpr int kHostCodeLength = 15;
-inline constexpr int kRecordCount = 9;          // factory records 0..8
-inline constexpr int kAlignBlockCount = 17;     // alignment blocks 0..16
-inline constexpr int kRxBufferSize = 49;        // room of the receive buffer
-inline constexpr int kMaxReplyBytes = 48;       // a reply longer than this is never evaluated
+inline constexpr int kRecordCount = 9;      // factory records 0..8
+inline constexpr int kAlignBlockCount = 17; // alignment blocks 0..16
+inline constexpr int kRxBufferSize = 49;    // room of the receive buffer
+inline constexpr int kMaxReplyBytes = 48;   // a reply longer than this is never evaluated
 
 // Factory record numbers with a role of their own in the exchanges.
 inline constexpr int kWriteTimeRecord = 0;
@@ -64,9 +64,13 @@ std::array<std::uint8_t, 2> BlockAddress(int block);
 // for any other record number (then only byte 3 is written).
 int BuildRecordCommand(int record, std::span<std::uint8_t, kCommandLength> bytes, bool forRead);
 // Image offset of factory record 0..8.
-constexpr int RecordOffset(int record) { return 848 + 16 * record; }
+constexpr int RecordOffset(int record) {
+    return 848 + 16 * record;
+}
 // Image offset of alignment block 0..16.
-constexpr int AlignBlockOffset(int index) { return 560 + 16 * index; }
+constexpr int AlignBlockOffset(int index) {
+    return 560 + 16 * index;
+}
 
 // Whole frames.
 Bytes BlockReadCommand(int radioBlock);

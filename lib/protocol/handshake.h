@@ -24,7 +24,7 @@ using CpuSignature = std::array<std::uint32_t, 4>;
 
 // Where the host identifier comes from. Tests pass fixed sources.
 struct HostSources {
-    std::function<std::string()> diskSerial;                 // serial number, may be empty
+    std::function<std::string()> diskSerial;                   // serial number, may be empty
     std::function<std::optional<CpuSignature>()> cpuSignature; // nullopt: not available
 };
 // The sources of this machine: ReadDiskSerial and ReadCpuSignature.
@@ -61,7 +61,8 @@ void ScramblePassword(std::span<std::uint8_t> record, int offset, std::string_vi
 // The digits of a scrambled password; an erased record gives an empty text.
 std::string UnscramblePassword(std::span<const std::uint8_t> record, int offset);
 // True when typed equals the universal password or the record's password.
-bool PasswordMatches(std::span<const std::uint8_t> record, std::string_view typed, std::string_view universal);
+bool PasswordMatches(std::span<const std::uint8_t> record, std::string_view typed,
+                     std::string_view universal);
 // True when the text can be stored as a password: digits only (an empty text erases the password).
 bool IsStorablePassword(std::string_view text);
 

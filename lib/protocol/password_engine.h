@@ -9,6 +9,9 @@
 
 namespace kv::protocol {
 
+// After every ending the window is ready (Write enabled) again this long after the message.
+inline constexpr int kPasswordReadyAgainMs = 300;
+
 // The three password edits of the window.
 struct PasswordChangeTexts {
     std::string oldPassword;
@@ -17,28 +20,28 @@ struct PasswordChangeTexts {
 };
 
 // Message keys of the window's own texts (captions of its hidden labels), reported by Finished.
-inline constexpr const char* kPasswordsDifferKey = "L2s";  // "The new password is not one to."
-inline constexpr const char* kPasswordChangedKey = "L3s";  // "Password modification success!"
+inline constexpr const char* kPasswordsDifferKey = "L2s"; // "The new password is not one to."
+inline constexpr const char* kPasswordChangedKey = "L3s"; // "Password modification success!"
 
 // Every ending is Finished(..., closeWindow false). New and repeated password must agree (else
 // Finished(Failed, kPasswordsDifferKey) with nothing sent) and be digits only (else "PwdError" with
 // nothing sent); an empty new password erases the radio's password. On success the image holds the
 // new password record; CurrentPassword and Modified are not changed.
 class PasswordChangeEngine : public FrameExchange {
-public:
+  public:
     explicit PasswordChangeEngine(TALL& all, PasswordChangeTexts texts = {}, ExchangeHooks hooks = {});
 
     void setTexts(PasswordChangeTexts texts) { texts_ = std::move(texts); }
     // The radio's sales-area text, read during the exchange.
     const std::string& salesArea() const { return salesArea_; }
 
-protected:
+  protected:
     void OnUserStart() override;
     void OnReply() override;
     void AfterIdentAccepted() override;
     int ProgressMaxFor(int) const override { return 0; }
 
-private:
+  private:
     PasswordChangeTexts texts_;
     std::string salesArea_;
 };

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kFirstSettingsBlock = 18; // the first block every reading asks for
 constexpr int kLastMainBlockRead = 33;
-constexpr int kReadMax = 47;            // progress maximum before the model is known
+constexpr int kReadMax = 47; // progress maximum before the model is known
 constexpr int kAlignmentSteps = 17;
 
 } // namespace
@@ -21,14 +21,16 @@ void CommitReadData(TALL& all, const RadioImage& buffer, const std::string& radi
     std::copy(buffer.begin() + kMainStart, buffer.begin() + kMainEnd + 1, all.Image.begin() + kMainStart);
     std::copy(buffer.begin() + kFactoryStart, buffer.end(), all.Image.begin() + kFactoryStart);
     if (all.AlignmentIncluded)
-        std::copy(buffer.begin() + kAlignStart, buffer.begin() + kAlignEnd + 1, all.Image.begin() + kAlignStart);
+        std::copy(buffer.begin() + kAlignStart, buffer.begin() + kAlignEnd + 1,
+                  all.Image.begin() + kAlignStart);
     ApplyModel(all, radioIdent, buffer[kBandCodeOffset], true);
     all.CurrentPassword = password;
     ValidateSettings(all);
     all.Modified = 1;
 }
 
-ReadEngine::ReadEngine(TALL& all, ExchangeHooks hooks) : FrameExchange(all, std::move(hooks), true, kHelloGapMs) {
+ReadEngine::ReadEngine(TALL& all, ExchangeHooks hooks)
+    : FrameExchange(all, std::move(hooks), true, kHelloGapMs) {
     PasswordText = all.CurrentPassword;
     max_ = kReadMax + (all.AlignmentIncluded ? kAlignmentSteps : 0);
     ReadBuffer.fill(0xFF);

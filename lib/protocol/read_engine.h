@@ -22,7 +22,7 @@ void CommitReadData(TALL& all, const RadioImage& buffer, const std::string& radi
 // the image, the model and CurrentPassword as they were (a password refused after the dialog clears
 // CurrentPassword, as the refusal says).
 class ReadEngine : public FrameExchange {
-public:
+  public:
     // The password tried first is the state record's CurrentPassword.
     explicit ReadEngine(TALL& all, ExchangeHooks hooks = {});
 
@@ -34,13 +34,13 @@ public:
     // The blocks read so far (0xFF where nothing was read).
     const RadioImage& readBuffer() const { return ReadBuffer; }
 
-protected:
+  protected:
     void OnUserStart() override;
     void OnExchangeStart() override;
     void OnReply() override;
     int ProgressMaxFor(int channels) const override;
 
-private:
+  private:
     void OnReadData();
     void Complete();
 

@@ -25,7 +25,9 @@ WriteEngine::WriteEngine(TALL& all, WriteOptions options, ExchangeHooks hooks)
     max_ = kWriteMax;
 }
 
-bool WriteEngine::UpdatingPassword() const { return options_.updatePassword && !all_.UniversalPassword.empty(); }
+bool WriteEngine::UpdatingPassword() const {
+    return options_.updatePassword && !all_.UniversalPassword.empty();
+}
 
 void WriteEngine::OnUserStart() {
     if (UpdatingPassword() && !IsStorablePassword(Trim(options_.newPassword))) {
@@ -89,7 +91,8 @@ void WriteEngine::OnWriteAck() {
             ++RadioBlock;
         } else {
             ++ChannelCursor;
-            while (ChannelCursor <= ChannelBlocks && !ChannelFlag(all_, ChannelCursor, kInUseMap)) ++ChannelCursor;
+            while (ChannelCursor <= ChannelBlocks && !ChannelFlag(all_, ChannelCursor, kInUseMap))
+                ++ChannelCursor;
             if (ChannelCursor <= ChannelBlocks) {
                 BlockIndex = RadioBlock = ChannelCursor;
             } else {
@@ -102,9 +105,9 @@ void WriteEngine::OnWriteAck() {
             break;
         }
         // The main region is in the radio: stamp this writing, and set the new password.
-        WriteDateStamp(std::span<std::uint8_t, kDateStampLength>(all_.Image.data() + kDateStampOffset,
-                                                                 kDateStampLength),
-                       hooks_.now());
+        WriteDateStamp(
+            std::span<std::uint8_t, kDateStampLength>(all_.Image.data() + kDateStampOffset, kDateStampLength),
+            hooks_.now());
         if (UpdatingPassword()) {
             const std::string text(Trim(options_.newPassword));
             ScramblePassword(all_.Image, kPasswordOffset, text, hooks_.random);

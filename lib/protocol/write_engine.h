@@ -10,6 +10,10 @@
 
 namespace kv::protocol {
 
+// After a successful writing the window sets its progress bar to 0 and is ready (Ok enabled) again
+// this long after the message.
+inline constexpr int kWriteReadyAgainMs = 500;
+
 // What the writing window's password panel says.
 struct WriteOptions {
     // The password panel is open: a password the radio refuses is not retried through the dialog.
@@ -25,7 +29,7 @@ struct WriteOptions {
 // new start() runs a complete new writing. Refusals and time-outs close the window; a new password
 // that is not made of digits is refused with "PwdError" before anything is sent.
 class WriteEngine : public FrameExchange {
-public:
+  public:
     // The password tried first is the state record's CurrentPassword.
     explicit WriteEngine(TALL& all, WriteOptions options = {}, ExchangeHooks hooks = {});
 
@@ -35,12 +39,12 @@ public:
     void setPassword(std::string text) { PasswordText = std::move(text); }
     const std::string& password() const { return PasswordText; }
 
-protected:
+  protected:
     void OnUserStart() override;
     void OnReply() override;
     int ProgressMaxFor(int channels) const override;
 
-private:
+  private:
     void OnWriteAck();
     void SendData(Bytes frame);
     void SendRecord(int record);

@@ -1,7 +1,10 @@
 #include "sim/sim_radio.h"
 
+#include "files/datafile.h"
 #include "protocol/frames.h"
 #include "protocol/handshake.h"
+#include "state/models.h"
+#include "state/tall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,13 +27,34 @@ int RecordNumberOf(std::uint8_t c1, std::uint8_t c2) {
     return -1;
 }
 
-int AddressOf(const Bytes& frame) { return frame[1] * 256 + frame[2]; }
+int AddressOf(const Bytes& frame) {
+    return frame[1] * 256 + frame[2];
+}
 
 } // namespace
 
-SimRadio::SimRadio() { memory_.fill(0xFF); }
+SimRadio::SimRadio() {
+    memory_.fill(0xFF);
+}
 
 SimRadio::SimRadio(const RadioImage& memory) : memory_(memory) {}
+
+std::optional<SimRadio> SimRadio::FromDataFile(const std::string& path, std::string* error) {
+    TALL all;
+    TModelList scratch;
+    BuildModelTable(all, scratch);
+    const TModelType* first = ModelTable().ModelAt(0);
+    ApplyModel(all, first->Ident, BandList().CodeOf(first->DefaultBand), true);
+    NewImage(all, false);
+    const LoadOutcome outcome = LoadDataFile(all, path);
+    if (outcome.result != LoadResult::Ok) {
+        if (error) *error = outcome.detail.empty() ? std::string("not a data file: ") + path : outcome.detail;
+        return std::nullopt;
+    }
+    SimRadio radio(all.Image);
+    radio.setIdent(all.ModelIdent);
+    return radio;
+}
 
 int SimRadio::count(FrameKind kind) const {
     return static_cast<int>(std::count_if(received_.begin(), received_.end(),
@@ -40,7 +64,8 @@ int SimRadio::count(FrameKind kind) const {
 Bytes SimRadio::modelRecord() const {
     Bytes record(kModelRecordLength, 0xFF);
     record[0] = 'P';
-    for (std::size_t i = 0; i < 7 && i < ident_.size(); ++i) record[1 + i] = static_cast<std::uint8_t>(ident_[i]);
+    for (std::size_t i = 0; i < 7 && i < ident_.size(); ++i)
+        record[1 + i] = static_cast<std::uint8_t>(ident_[i]);
     record[8] = variant_;
     record[9] = memory_[kBandCodeOffset];
     return record;
@@ -212,7 +237,8 @@ SimReply SimRadio::ApplyFaults(FrameKind kind, SimReply reply) {
             reply.bytes.clear();
             break;
         case FaultKind::Garble:
-            for (auto& b : reply.bytes) b = static_cast<std::uint8_t>(~b);
+            for (auto& b : reply.bytes)
+                b = static_cast<std::uint8_t>(~b);
             break;
         case FaultKind::Shorten:
             if (!reply.bytes.empty()) reply.bytes.pop_back();

@@ -90,13 +90,17 @@ struct ExtensionResult {
 // Asked first for every frame with the bytes not yet consumed (pending is never empty). nullopt: the
 // frame is not the extension's, the radio parses it itself. The extension may read and change the
 // radio's memory and keep its own mode (for example an alignment mode entered by its own command).
-using Extension = std::function<std::optional<ExtensionResult>(std::span<const std::uint8_t> pending, SimRadio& radio)>;
+using Extension =
+    std::function<std::optional<ExtensionResult>(std::span<const std::uint8_t> pending, SimRadio& radio)>;
 
 class SimRadio {
-public:
+  public:
     // A radio with an erased memory (0xFF) and the built-in model "KV5208B".
     SimRadio();
     explicit SimRadio(const RadioImage& memory);
+    // A radio whose memory is the image of a data file (*.dat); nullopt with the reason when the file
+    // cannot be opened as a data file.
+    static std::optional<SimRadio> FromDataFile(const std::string& path, std::string* error = nullptr);
 
     // Bytes from the PC. Returns one reply per frame completed by these bytes, in order.
     std::vector<SimReply> onBytes(std::span<const std::uint8_t> bytes);
@@ -131,7 +135,7 @@ public:
     // Forgets partial frames (a new connection).
     void resetLine() { pending_.clear(); }
 
-private:
+  private:
     // The frame at the start of pending_: its length (0 when more bytes are needed, -1 when unknown).
     int FrameLength(FrameKind& kind) const;
     SimReply Answer(FrameKind kind, const Bytes& frame);

@@ -13,7 +13,8 @@ namespace {
 enum class Match { No, Partial, Whole };
 Match MatchPrefix(std::span<const std::uint8_t> pending, std::span<const std::uint8_t> frame) {
     const std::size_t n = std::min(pending.size(), frame.size());
-    if (!std::equal(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(n), pending.begin())) return Match::No;
+    if (!std::equal(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(n), pending.begin()))
+        return Match::No;
     return n == frame.size() ? Match::Whole : Match::Partial;
 }
 
@@ -27,7 +28,8 @@ ExtensionResult Consumed(std::size_t n, Bytes reply = {}) {
 } // namespace
 
 void SimService::Install(SimRadio& radio) {
-    radio.setExtension([this](std::span<const std::uint8_t> pending, SimRadio& r) { return Handle(pending, r); });
+    radio.setExtension(
+        [this](std::span<const std::uint8_t> pending, SimRadio& r) { return Handle(pending, r); });
 }
 
 std::uint8_t SimService::Value(const SimRadio& radio, int a) const {
@@ -52,8 +54,10 @@ std::optional<ExtensionResult> SimService::Handle(std::span<const std::uint8_t> 
         ++entries_;
         scriptOpen_ = true;
         return Consumed(code.size(), {protocol::kAck});
-    case Match::Partial: return Consumed(0);
-    case Match::No: break;
+    case Match::Partial:
+        return Consumed(0);
+    case Match::No:
+        break;
     }
     // Everything else belongs to an open script; outside one the radio parses the frame itself.
     if (!scriptOpen_) return std::nullopt;
@@ -73,8 +77,10 @@ std::optional<ExtensionResult> SimService::Handle(std::span<const std::uint8_t> 
             const auto& v = sample == protocol::kBatterySample ? battery_ : vox_;
             return Consumed(sample.size(), {sample[0], v[0], v[1]});
         }
-        case Match::Partial: return Consumed(0);
-        case Match::No: break;
+        case Match::Partial:
+            return Consumed(0);
+        case Match::No:
+            break;
         }
     }
     if (first == protocol::kPttCommand) {
@@ -90,7 +96,8 @@ std::optional<ExtensionResult> SimService::Handle(std::span<const std::uint8_t> 
         const int n = pending[3];
         if (a + n <= kAlignCopySize) return std::nullopt;
         if (pending.size() < static_cast<std::size_t>(4 + n)) return Consumed(0);
-        for (int j = 0; j < n; ++j) SetValue(radio, a + j, pending[static_cast<std::size_t>(4 + j)]);
+        for (int j = 0; j < n; ++j)
+            SetValue(radio, a + j, pending[static_cast<std::size_t>(4 + j)]);
         return Consumed(static_cast<std::size_t>(4 + n), {protocol::kAck});
     }
     return std::nullopt;

@@ -15,7 +15,7 @@
 namespace kv::sim {
 
 class SimService {
-public:
+  public:
     // Teaches the radio the alignment commands. This object must outlive the radio's use.
     void Install(SimRadio& radio);
 
@@ -40,7 +40,7 @@ public:
     // The extension itself, for a radio that combines several.
     std::optional<ExtensionResult> Handle(std::span<const std::uint8_t> pending, SimRadio& radio);
 
-private:
+  private:
     std::array<std::uint8_t, kAlignMaxAddress + 1 - kAlignCopySize> upper_{};
     std::array<std::uint8_t, 2> battery_{0x80, 0x7F};
     std::array<std::uint8_t, 2> vox_{0x20, 0x21};

@@ -17,7 +17,9 @@ void VirtualLine::lineErrorAfterFrame(int nth, int delayMs) {
     afterFrame_.push_back({nth, delayMs, Pending::Type::LineError});
 }
 
-void VirtualLine::cancelAt(std::int64_t timeMs) { Schedule({timeMs * 1000, 0, Pending::Type::Cancel, {}, 0, 0}); }
+void VirtualLine::cancelAt(std::int64_t timeMs) {
+    Schedule({timeMs * 1000, 0, Pending::Type::Cancel, {}, 0, 0});
+}
 
 void VirtualLine::cancelAfterFrame(int nth, int delayMs) {
     afterFrame_.push_back({nth, delayMs, Pending::Type::Cancel});
@@ -93,7 +95,9 @@ void VirtualLine::Perform(const protocol::Actions& actions) {
             now_ += static_cast<std::int64_t>(a.ms) * 1000;
             break;
         case ActionKind::Purge:
-            std::erase_if(queue_, [this](const Pending& p) { return p.type == Pending::Type::Bytes && p.timeUs <= now_; });
+            std::erase_if(queue_, [this](const Pending& p) {
+                return p.type == Pending::Type::Bytes && p.timeUs <= now_;
+            });
             break;
         case ActionKind::Send:
             e.kind = LineEvent::Kind::Sent;
@@ -105,7 +109,11 @@ void VirtualLine::Perform(const protocol::Actions& actions) {
         case ActionKind::StartTimer: {
             const auto id = static_cast<std::size_t>(a.timer);
             if (id >= timerGeneration_.size()) timerGeneration_.resize(id + 1, 0);
-            Pending p{now_ + static_cast<std::int64_t>(a.ms) * 1000, 0, Pending::Type::Timer, {}, a.timer,
+            Pending p{now_ + static_cast<std::int64_t>(a.ms) * 1000,
+                      0,
+                      Pending::Type::Timer,
+                      {},
+                      a.timer,
                       ++timerGeneration_[id]};
             Schedule(std::move(p));
             break;
@@ -155,8 +163,12 @@ void VirtualLine::OnSent(const protocol::Bytes& bytes) {
         const std::int64_t end = start + static_cast<std::int64_t>(reply.bytes.size()) * byteUs;
         if (options_.splitBytes) {
             for (std::size_t i = 0; i < reply.bytes.size(); ++i)
-                Schedule({start + static_cast<std::int64_t>(i + 1) * byteUs, 0, Pending::Type::Bytes,
-                          {reply.bytes[i]}, 0, 0});
+                Schedule({start + static_cast<std::int64_t>(i + 1) * byteUs,
+                          0,
+                          Pending::Type::Bytes,
+                          {reply.bytes[i]},
+                          0,
+                          0});
         } else {
             Schedule({end, 0, Pending::Type::Bytes, reply.bytes, 0, 0});
         }

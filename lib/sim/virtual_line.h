@@ -30,9 +30,9 @@
 namespace kv::sim {
 
 struct LineOptions {
-    int baud = 4800;         // line speed; 0 makes the line instantaneous
-    bool splitBytes = false; // deliver every reply byte as an event of its own
-    bool hangUpIsLineError = false; // a radio that hangs up also raises a line error at the PC
+    int baud = 4800;                       // line speed; 0 makes the line instantaneous
+    bool splitBytes = false;               // deliver every reply byte as an event of its own
+    bool hangUpIsLineError = false;        // a radio that hangs up also raises a line error at the PC
     std::int64_t limitMs = 10 * 60 * 1000; // the run stops at this virtual time
 };
 
@@ -61,7 +61,7 @@ struct LineEvent {
 };
 
 class VirtualLine {
-public:
+  public:
     VirtualLine(protocol::Engine& engine, SimRadio& radio, LineOptions options = {});
 
     // Scheduled interventions: at an absolute virtual time, or a delay after the nth frame sent
@@ -85,7 +85,7 @@ public:
     // The last Finished event, if any.
     std::optional<LineEvent> finishedAction() const;
 
-private:
+  private:
     struct Pending {
         std::int64_t timeUs;
         std::uint64_t seq;

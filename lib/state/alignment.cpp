@@ -77,7 +77,8 @@ std::optional<std::pair<int, int>> BandEdges(std::string_view text) {
     auto leading = [](std::string_view s) -> std::optional<int> {
         s = Trim(s);
         std::size_t n = 0;
-        while (n < s.size() && n < 6 && std::isdigit(static_cast<unsigned char>(s[n]))) ++n;
+        while (n < s.size() && n < 6 && std::isdigit(static_cast<unsigned char>(s[n])))
+            ++n;
         if (n == 0) return std::nullopt;
         return static_cast<int>(ToInteger(s.substr(0, n)));
     };
@@ -92,8 +93,10 @@ std::optional<std::pair<int, int>> BandEdges(std::string_view text) {
 std::uint8_t BuildFlags(int bandwidth, AudioPath path, bool tone, bool dtmf) {
     auto f = static_cast<std::uint8_t>(bandwidth & flags::kBandwidth);
     f |= flags::kPathBit4 | flags::kPathBit5;
-    if (path == AudioPath::Compander || path == AudioPath::Both) f &= static_cast<std::uint8_t>(~flags::kPathBit4);
-    if (path == AudioPath::Scrambler || path == AudioPath::Both) f &= static_cast<std::uint8_t>(~flags::kPathBit5);
+    if (path == AudioPath::Compander || path == AudioPath::Both)
+        f &= static_cast<std::uint8_t>(~flags::kPathBit4);
+    if (path == AudioPath::Scrambler || path == AudioPath::Both)
+        f &= static_cast<std::uint8_t>(~flags::kPathBit5);
     if (tone) f |= flags::kTone;
     if (dtmf) f |= flags::kDtmf;
     return f;
@@ -101,10 +104,14 @@ std::uint8_t BuildFlags(int bandwidth, AudioPath path, bool tone, bool dtmf) {
 
 AudioPath PathOfFlags(std::uint8_t flagsByte) {
     switch ((flagsByte & flags::kPathMask) >> 4) {
-    case 0: return AudioPath::Both;
-    case 1: return AudioPath::Scrambler;
-    case 2: return AudioPath::Compander;
-    default: return AudioPath::Normal;
+    case 0:
+        return AudioPath::Both;
+    case 1:
+        return AudioPath::Scrambler;
+    case 2:
+        return AudioPath::Compander;
+    default:
+        return AudioPath::Normal;
     }
 }
 
@@ -144,11 +151,15 @@ std::optional<std::uint8_t> AlignView::Get(int a) const {
 }
 
 void AlignView::Put(int a, std::uint8_t value) {
-    if (a >= 0 && a < kAlignCopySize) AlignPut(all, a, value);
-    else extras.Put(a, value);
+    if (a >= 0 && a < kAlignCopySize)
+        AlignPut(all, a, value);
+    else
+        extras.Put(a, value);
 }
 
-std::span<const std::uint8_t, kAlignDefaultsSize> AlignmentDefaults() { return kDefaults; }
+std::span<const std::uint8_t, kAlignDefaultsSize> AlignmentDefaults() {
+    return kDefaults;
+}
 
 void StoreAlignmentDefaults(TALL& all) {
     std::fill(all.Image.begin() + kAlignStart, all.Image.begin() + kAlignEnd + 1, std::uint8_t{0xFF});
@@ -162,7 +173,8 @@ bool AlignmentErased(const TALL& all) {
 
 std::array<std::uint8_t, 8> EntryCode() {
     std::array<std::uint8_t, 8> code{};
-    for (std::size_t i = 0; i < 5; ++i) code[i] = static_cast<std::uint8_t>(kEntryLetters[i]);
+    for (std::size_t i = 0; i < 5; ++i)
+        code[i] = static_cast<std::uint8_t>(kEntryLetters[i]);
     code[5] = static_cast<std::uint8_t>('0' + kEntryNumber / 100);
     code[6] = static_cast<std::uint8_t>('0' + kEntryNumber / 10 % 10);
     code[7] = static_cast<std::uint8_t>('0' + kEntryNumber % 10);
@@ -195,14 +207,19 @@ double LimitTestFreq(const TALL& all, const Segment& segment, double mhz) {
     return RoundToStep(all, mhz);
 }
 
-std::span<const ToneGroup, kToneGroupCount> ToneGroups() { return kToneGroups; }
+std::span<const ToneGroup, kToneGroupCount> ToneGroups() {
+    return kToneGroups;
+}
 
 const std::vector<std::string>& StandardTestTones() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> v;
-        for (double hz : kStandardCtcss) v.push_back(FormatFixed(hz, 1));
-        for (const char* code : kStandardDcs) v.push_back(std::string("D") + code + "N");
-        for (const char* code : kStandardDcs) v.push_back(std::string("D") + code + "I");
+        for (double hz : kStandardCtcss)
+            v.push_back(FormatFixed(hz, 1));
+        for (const char* code : kStandardDcs)
+            v.push_back(std::string("D") + code + "N");
+        for (const char* code : kStandardDcs)
+            v.push_back(std::string("D") + code + "I");
         return v;
     }();
     return list;
@@ -216,6 +233,8 @@ bool ToneFitsRow(const ToneGroup& row, std::string_view text) {
     return tenths >= RoundHalfAway(row.lowHz * 10) && tenths <= RoundHalfAway(row.highHz * 10);
 }
 
-std::span<const BatteryValue, align::kBatteryCount> BatteryValues() { return kBattery; }
+std::span<const BatteryValue, align::kBatteryCount> BatteryValues() {
+    return kBattery;
+}
 
 } // namespace kv

@@ -18,8 +18,8 @@ namespace kv {
 struct TALL;
 
 // The local alignment copy holds addresses 0..287 (image offset 560 + address, 18 blocks).
-inline constexpr int kAlignCopySize = kAlignEnd - kAlignStart + 1; // 288
-inline constexpr int kAlignBlockCount = kAlignCopySize / kBlockSize;  // 18
+inline constexpr int kAlignCopySize = kAlignEnd - kAlignStart + 1;   // 288
+inline constexpr int kAlignBlockCount = kAlignCopySize / kBlockSize; // 18
 // Highest alignment address any value has (segment 9, code 143).
 inline constexpr int kAlignMaxAddress = 80 * 9 + 143; // 863
 // Bytes of the alignment defaults (addresses 0..63).
@@ -27,27 +27,27 @@ inline constexpr int kAlignDefaultsSize = 64;
 
 // Addresses of the alignment map.
 namespace align {
-inline constexpr int kTestFreq = 0;     // 4 bytes, stored frequency
-inline constexpr int kTestTone = 4;     // 2 bytes
-inline constexpr int kTestFlags = 6;    // bandwidth, audio path, tone and DTMF switches
-inline constexpr int kSquelchLevel = 7; // 0..8 for levels 1..9
-inline constexpr int kPowerLevel = 8;   // 0 low, 1 middle, 2 high
-inline constexpr int kRefOsc = 16;      // 4 bytes, Hz
+inline constexpr int kTestFreq = 0;      // 4 bytes, stored frequency
+inline constexpr int kTestTone = 4;      // 2 bytes
+inline constexpr int kTestFlags = 6;     // bandwidth, audio path, tone and DTMF switches
+inline constexpr int kSquelchLevel = 7;  // 0..8 for levels 1..9
+inline constexpr int kPowerLevel = 8;    // 0 low, 1 middle, 2 high
+inline constexpr int kRefOsc = 16;       // 4 bytes, Hz
 inline constexpr int kIntermediate = 20; // 3 bytes, 10 Hz units
-inline constexpr int kPll = 23;         // 0 LMX2332, 1 LMX2330
-inline constexpr int kBattery = 24;     // 14 battery values
+inline constexpr int kPll = 23;          // 0 LMX2332, 1 LMX2330
+inline constexpr int kBattery = 24;      // 14 battery values
 inline constexpr int kBatteryCount = 14;
 inline constexpr int kSamplingError = 26; // the one signed battery value
-inline constexpr int kVolume = 38;      // nine (level, fine) pairs
+inline constexpr int kVolume = 38;        // nine (level, fine) pairs
 inline constexpr int kSegmentStride = 80; // per-segment value k of segment d lives at 80 d + k
 
 // Codes k of the per-segment values.
-inline constexpr int kRxAdjust = 64;    // 64..68: 2 MHz sub-ranges
-inline constexpr int kSquelchLow = 69;  // 69..77: levels 1..9, lower 5 MHz
+inline constexpr int kRxAdjust = 64;   // 64..68: 2 MHz sub-ranges
+inline constexpr int kSquelchLow = 69; // 69..77: levels 1..9, lower 5 MHz
 inline constexpr int kSquelchHighOffset = 9;
-inline constexpr int kPowerLow = 87;    // 87..89: low, middle, high, lower 5 MHz
+inline constexpr int kPowerLow = 87; // 87..89: low, middle, high, lower 5 MHz
 inline constexpr int kPowerHighOffset = 3;
-inline constexpr int kVoiceMod = 93;    // narrow, wide
+inline constexpr int kVoiceMod = 93; // narrow, wide
 inline constexpr int kToneMod = 95;
 inline constexpr int kDtmfMod = 97;
 inline constexpr int kDcsDeviation = 99;
@@ -55,7 +55,9 @@ inline constexpr int kCtcssDeviation = 101; // 101 + 2g narrow, 102 + 2g wide
 } // namespace align
 
 // Address of per-segment value k in segment d.
-constexpr int SegmentAddress(int d, int k) { return align::kSegmentStride * d + k; }
+constexpr int SegmentAddress(int d, int k) {
+    return align::kSegmentStride * d + k;
+}
 
 // Bits of the test flags byte (address 6).
 namespace flags {
@@ -86,7 +88,7 @@ void AlignPut(TALL& all, int a, std::uint8_t value);
 // image, the bulk transfers or the alignment file. What this program sent is remembered here for
 // the time the alignment window is open; anything else is unknown.
 class AlignExtras {
-public:
+  public:
     // The value at address a (288..863) when it is known.
     std::optional<std::uint8_t> Get(int a) const;
     // Remembers a value sent to address a; other addresses are ignored.
@@ -94,7 +96,7 @@ public:
     // True for addresses this table holds.
     static bool Holds(int a) { return a >= kAlignCopySize && a <= kAlignMaxAddress; }
 
-private:
+  private:
     std::array<std::uint8_t, kAlignMaxAddress + 1 - kAlignCopySize> values_{};
     std::array<bool, kAlignMaxAddress + 1 - kAlignCopySize> known_{};
 };
@@ -122,11 +124,11 @@ std::array<std::uint8_t, 8> EntryCode();
 
 // One frequency segment of the current band.
 struct Segment {
-    int lowMHz = 0;        // left number of the caption
-    int highMHz = 0;       // right number of the caption
-    int d = 0;             // tens digit: per-segment values at 80 d + k
-    std::string caption;   // "400-410"
-    std::string testFreq;  // "405.52500MHz"
+    int lowMHz = 0;       // left number of the caption
+    int highMHz = 0;      // right number of the caption
+    int d = 0;            // tens digit: per-segment values at 80 d + k
+    std::string caption;  // "400-410"
+    std::string testFreq; // "405.52500MHz"
 };
 // Most segment labels a band can have.
 inline constexpr int kMaxSegments = 10;

@@ -34,10 +34,11 @@ TEST(ChannelCell, ShowsTheDecodedChannel) {
         const char* hidden;
     };
     const Case cases[] = {
-        {kv::kFieldRxFreq, "446.00625", "1"}, {kv::kFieldTxFreq, "", ""},      {kv::kFieldRxTone, "D023N", "1"},
-        {kv::kFieldTxTone, "Nil", "0"},        {kv::kFieldDqtType, "Normal", "1"}, {kv::kFieldBusyLock, "Off", "1"},
-        {kv::kFieldPttId, "EOT", "2"},         {kv::kFieldApro, "Off", "0"},     {kv::kFieldCall1, "5", "5"},
-        {kv::kFieldCall2, "Nil", "0"},
+        {kv::kFieldRxFreq, "446.00625", "1"}, {kv::kFieldTxFreq, "", ""},
+        {kv::kFieldRxTone, "D023N", "1"},     {kv::kFieldTxTone, "Nil", "0"},
+        {kv::kFieldDqtType, "Normal", "1"},   {kv::kFieldBusyLock, "Off", "1"},
+        {kv::kFieldPttId, "EOT", "2"},        {kv::kFieldApro, "Off", "0"},
+        {kv::kFieldCall1, "5", "5"},          {kv::kFieldCall2, "Nil", "0"},
     };
     for (const auto& k : cases) {
         std::vector<std::string> items;
@@ -106,11 +107,12 @@ TEST(StoreRxFreq, CreatesUpdatesAndDeletes) {
 TEST(ToneTextToStore, ListedNoneAndNormalised) {
     const std::vector<std::string> list = kv::FillToneList("Nil");
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},           {"  ", ""},          {"Nil", ""},         {"nil", ""},       {"67.0", "67.0"},
-        {"d023n", "D023N"}, {"D754I", "D754I"}, {"d23", "D230N"},    {"12", "30.0"},    {"300", "290.0"},
-        {"67", "67.0"},     {"D8", "D700N"},    {" 100 ", "100.0"},  {"254.1", "254.1"},
+        {"", ""},           {"  ", ""},         {"Nil", ""},        {"nil", ""},        {"67.0", "67.0"},
+        {"d023n", "D023N"}, {"D754I", "D754I"}, {"d23", "D230N"},   {"12", "30.0"},     {"300", "290.0"},
+        {"67", "67.0"},     {"D8", "D700N"},    {" 100 ", "100.0"}, {"254.1", "254.1"},
     };
-    for (const auto& [typed, stored] : cases) EXPECT_EQ(kv::ToneTextToStore(typed, list, "Nil"), stored) << typed;
+    for (const auto& [typed, stored] : cases)
+        EXPECT_EQ(kv::ToneTextToStore(typed, list, "Nil"), stored) << typed;
 }
 
 TEST(FilterGridKey, FrequencyAndToneCells) {
@@ -120,12 +122,13 @@ TEST(FilterGridKey, FrequencyAndToneCells) {
         std::optional<char32_t> entered;
     };
     const Case cases[] = {
-        {kv::kFieldRxFreq, U'4', U'4'},      {kv::kFieldRxFreq, U',', U'.'},   {kv::kFieldTxFreq, U'.', U'.'},
-        {kv::kFieldRxFreq, U'a', std::nullopt}, {kv::kFieldRxFreq, U'D', std::nullopt},
-        {kv::kFieldRxFreq, U'-', std::nullopt}, {kv::kFieldRxFreq, U' ', std::nullopt},
-        {kv::kFieldRxFreq, U'\b', U'\b'},    {kv::kFieldRxFreq, U'\r', U'\r'},
-        {kv::kFieldRxTone, U'd', U'd'},      {kv::kFieldTxTone, U'I', U'I'},   {kv::kFieldRxTone, U'n', U'n'},
-        {kv::kFieldRxTone, U',', U'.'},      {kv::kFieldRxTone, U'x', std::nullopt},
+        {kv::kFieldRxFreq, U'4', U'4'},         {kv::kFieldRxFreq, U',', U'.'},
+        {kv::kFieldTxFreq, U'.', U'.'},         {kv::kFieldRxFreq, U'a', std::nullopt},
+        {kv::kFieldRxFreq, U'D', std::nullopt}, {kv::kFieldRxFreq, U'-', std::nullopt},
+        {kv::kFieldRxFreq, U' ', std::nullopt}, {kv::kFieldRxFreq, U'\b', U'\b'},
+        {kv::kFieldRxFreq, U'\r', U'\r'},       {kv::kFieldRxTone, U'd', U'd'},
+        {kv::kFieldTxTone, U'I', U'I'},         {kv::kFieldRxTone, U'n', U'n'},
+        {kv::kFieldRxTone, U',', U'.'},         {kv::kFieldRxTone, U'x', std::nullopt},
         {kv::kFieldPower, U'x', U'x'},
     };
     for (const auto& k : cases)
@@ -137,7 +140,8 @@ TEST(DropStaleCallReferences, OnlyReferencesThatLeftTheList) {
     SetMemoryLength(all, 2, 5);
     SetMemoryLength(all, 5, 5);
     SetMemoryLength(all, 7, 0); // valid for decoding, but not in the list
-    for (int n : {1, 2, 3}) kv::CreateChannel(all, n, "446.00625");
+    for (int n : {1, 2, 3})
+        kv::CreateChannel(all, n, "446.00625");
     kv::SetChannelField(all, 1, kv::kFieldCall1, "5");
     kv::SetChannelField(all, 2, kv::kFieldCall1, "2");
     kv::SetChannelField(all, 3, kv::kFieldCall1, "7");

@@ -91,7 +91,8 @@ TEST(DtmfDigits, ReadDigitsStopsAtCountOrAboveMax) {
         kv::TALL all;
         all.Image.fill(0xFF);
         auto bytes = Hex(c.bytes);
-        for (std::size_t i = 0; i < bytes.size(); ++i) kv::SettingSet(all, static_cast<std::uint8_t>(64 + i), 0xFF, bytes[i]);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            kv::SettingSet(all, static_cast<std::uint8_t>(64 + i), 0xFF, bytes[i]);
         EXPECT_EQ(kv::ReadDigits(all, 64, c.count, c.max), c.text) << c.name;
     }
 }
@@ -119,7 +120,8 @@ TEST(DtmfDigits, AutodialMemoriesInUseHaveLengthOneToSixteen) {
     kv::TALL all;
     all.Image.fill(0xFF);
     const std::pair<int, std::uint8_t> lengths[] = {{1, 0}, {2, 1}, {5, 16}, {7, 17}, {16, 3}};
-    for (auto [m, len] : lengths) all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(m)] = len;
+    for (auto [m, len] : lengths)
+        all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(m)] = len;
     EXPECT_EQ(kv::AutodialInUse(all), (std::vector<int>{2, 5, 16}));
 }
 

@@ -26,7 +26,7 @@ struct CliRun {
 };
 
 class EndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("kv5208-e2e-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -51,13 +51,15 @@ protected:
             std::FILE* f = std::freopen(log.c_str(), "w", stdout);
             (void)f;
             std::vector<char*> argv;
-            for (auto& w : words) argv.push_back(w.data());
+            for (auto& w : words)
+                argv.push_back(w.data());
             argv.push_back(nullptr);
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
         ASSERT_GT(sim_, 0);
-        for (int i = 0; i < 500 && !fs::is_symlink(Port()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !fs::is_symlink(Port()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(fs::is_symlink(Port())) << "the simulator did not come up";
     }
     // Stops the simulator; returns true when it was running.
@@ -72,13 +74,15 @@ protected:
 
     static std::string Quote(const std::string& s) {
         std::string q = "'";
-        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        for (char c : s)
+            q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return q + "'";
     }
     // Starts kv5208-cli; Finish() waits for it.
     void StartCli(const std::vector<std::string>& words) {
         std::string line = Quote(std::string(KV_BIN_DIR) + "/kv5208-cli");
-        for (const auto& w : words) line += " " + Quote(w);
+        for (const auto& w : words)
+            line += " " + Quote(w);
         line += " 2>" + Quote(Path("stderr.txt"));
         cli_ = ::popen(line.c_str(), "r");
         ASSERT_NE(cli_, nullptr);
@@ -87,7 +91,8 @@ protected:
         CliRun r;
         char buf[4096];
         std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, cli_)) > 0) r.out.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, cli_)) > 0)
+            r.out.append(buf, n);
         const int raw = ::pclose(cli_);
         cli_ = nullptr;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -181,8 +186,60 @@ TEST_F(EndToEnd, SimulatorKilledMidReadEndsTheReadWithAMessage) {
     ASSERT_TRUE(StopSim(SIGKILL));
     CliRun r = Finish();
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("Please check all connections and communication port settings."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Please check all connections and communication port settings."), std::string::npos)
+        << r.err;
     EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(EndToEnd, WriteChangesTheRadiosMemory) {
+    StartSim({"--save", Path("memory.dat")});
+    // A file with other channels than the radio's new memory, written into it.
+    const std::string file = RadioFile();
+    const auto before = fs::last_write_time(file);
+    CliRun r = Cli({"write", "--port", Port(), file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Writing Completed."), std::string::npos) << r.out;
+    EXPECT_EQ(fs::last_write_time(file), before) << "the data file is left as it was";
+
+    // Read back through the line: the channels in use and the settings blocks are the file's.
+    r = Cli({"read", "--port", Port(), "-o", Path("back.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    kv::TALL sent = Load(file);
+    kv::TALL back = Load(Path("back.dat"));
+    EXPECT_EQ(back.BandText, "430 - 500MHz");
+    for (int n : {1, 7, 16})
+        EXPECT_EQ(kvtest::Slice(back, 16 * n, 16), kvtest::Slice(sent, 16 * n, 16)) << n;
+    EXPECT_EQ(kvtest::Slice(back, 272, 256), kvtest::Slice(sent, 272, 256));
+
+    // The write stamped the radio's write-time record with the time of the writing (a year of this
+    // century, month and day in range).
+    ASSERT_TRUE(StopSim(SIGTERM));
+    kv::TALL memory = Load(Path("memory.dat"));
+    const auto stamp = kvtest::Slice(memory, 848, 7);
+    const int year = stamp[0] | stamp[1] << 8;
+    EXPECT_GE(year, 2024);
+    EXPECT_TRUE(stamp[2] >= 1 && stamp[2] <= 12 && stamp[3] >= 1 && stamp[3] <= 31)
+        << int(stamp[2]) << "-" << int(stamp[3]);
+}
+
+TEST_F(EndToEnd, WriteRefusals) {
+    const std::string file = RadioFile();
+    // A radio of another model: nothing is written.
+    StartSim({"--wrong-model", "--save", Path("memory.dat")});
+    CliRun r = Cli({"write", "--port", Port(), file});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Model Type Wrong."), std::string::npos) << r.err;
+    ASSERT_TRUE(StopSim(SIGTERM));
+    kv::TALL memory = Load(Path("memory.dat"));
+    EXPECT_NE(kvtest::Slice(memory, 16, 16), kvtest::Slice(Load(file), 16, 16))
+        << "channel 1 was not written";
+
+    // Service regions the file does not hold are never sent.
+    for (const char* flag : {"--alignment", "--factory"}) {
+        r = Cli({"write", "--port", Port(), file, flag});
+        EXPECT_NE(r.status, 0) << flag;
+        EXPECT_NE(r.err.find("holds no"), std::string::npos) << flag << ": " << r.err;
+    }
 }
 
 TEST_F(EndToEnd, ReadAgainAfterAClientWentAway) {

@@ -23,7 +23,7 @@ namespace kvtest {
 
 // Records every call an editor makes to the main window.
 class FakeMain : public kv::gui::MainServices {
-public:
+  public:
     void ShowChildWindow(kv::gui::ChildKind kind) override { shown.push_back(kind); }
     void RefreshChildren(int kind) override { refreshes.push_back(kind); }
     void SyncChannelSelection(int mode) override { syncs.push_back(mode); }
@@ -57,29 +57,34 @@ struct EditorEnv {
     std::uint8_t& setting(int n) { return state.all.Image[kv::kSettingsOffset + n]; }
 
     // Opens a window of type W over the current image (its first showing loads it).
-    template <typename W>
-    std::unique_ptr<W> Open() {
+    template <typename W> std::unique_ptr<W> Open() {
         auto w = std::make_unique<W>(state, main);
         w->show();
         return w;
     }
 };
 
-template <typename T>
-T* Child(QWidget* window, const char* name) {
+template <typename T> T* Child(QWidget* window, const char* name) {
     T* child = window->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(child, nullptr) << name;
     return child;
 }
 
-inline QComboBox* List(QWidget* w, const char* name) { return Child<QComboBox>(w, name); }
-inline QCheckBox* Check(QWidget* w, const char* name) { return Child<QCheckBox>(w, name); }
-inline QLineEdit* Edit(QWidget* w, const char* name) { return Child<QLineEdit>(w, name); }
+inline QComboBox* List(QWidget* w, const char* name) {
+    return Child<QComboBox>(w, name);
+}
+inline QCheckBox* Check(QWidget* w, const char* name) {
+    return Child<QCheckBox>(w, name);
+}
+inline QLineEdit* Edit(QWidget* w, const char* name) {
+    return Child<QLineEdit>(w, name);
+}
 
 // The item texts of a list.
 inline std::vector<std::string> Items(const QComboBox* list) {
     std::vector<std::string> items;
-    for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i).toStdString());
+    for (int i = 0; i < list->count(); ++i)
+        items.push_back(list->itemText(i).toStdString());
     return items;
 }
 

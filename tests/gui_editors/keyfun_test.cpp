@@ -2,8 +2,8 @@
 #include "editors/keyfun.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace {
@@ -14,18 +14,27 @@ using kvtest::Items;
 using kvtest::List;
 using kvtest::Shown;
 
-std::vector<std::uint8_t> KeyBytes(EditorEnv& env) { return kvtest::Slice(env.all(), kv::kSettingsOffset + 25, 7); }
+std::vector<std::uint8_t> KeyBytes(EditorEnv& env) {
+    return kvtest::Slice(env.all(), kv::kSettingsOffset + 25, 7);
+}
 
 TEST(KeyFun, ListsOfferTheRowsOfTheModelLetter) {
-    const std::vector<std::string> shortB = {"Off", "Monitor", "Scan", "Emergency Calling", "TX Power Level",
-                                             "Check Battery Level"};
-    const std::vector<std::string> longB = {"Off",           "Monitor",        "Monitor Momentary",
-                                            "Scan",          "Emergency Calling", "TX Power Level",
-                                            "Check Battery Level", "1750Hz Calling"};
+    const std::vector<std::string> shortB = {
+        "Off", "Monitor", "Scan", "Emergency Calling", "TX Power Level", "Check Battery Level"};
+    const std::vector<std::string> longB = {"Off",
+                                            "Monitor",
+                                            "Monitor Momentary",
+                                            "Scan",
+                                            "Emergency Calling",
+                                            "TX Power Level",
+                                            "Check Battery Level",
+                                            "1750Hz Calling"};
     EditorEnv env;
     auto w = env.Open<kv::gui::TfKeyFun>();
-    for (const char* s : {"cxKeyS1", "cxKeyS2", "cxKeyS3"}) EXPECT_EQ(Items(List(w.get(), s)), shortB) << s;
-    for (const char* l : {"cxKeyL1", "cxKeyL2", "cxKeyL3"}) EXPECT_EQ(Items(List(w.get(), l)), longB) << l;
+    for (const char* s : {"cxKeyS1", "cxKeyS2", "cxKeyS3"})
+        EXPECT_EQ(Items(List(w.get(), s)), shortB) << s;
+    for (const char* l : {"cxKeyL1", "cxKeyL2", "cxKeyL3"})
+        EXPECT_EQ(Items(List(w.get(), l)), longB) << l;
 
     EditorEnv other;
     other.all().ModelIdent = "KV5208A";
@@ -37,7 +46,8 @@ TEST(KeyFun, ListsOfferTheRowsOfTheModelLetter) {
 TEST(KeyFun, ShowsStoredCodesAndFallsBackToTheFirstItem) {
     EditorEnv env;
     const auto stored = Hex("03 02 07 06 09 FF 02");
-    for (int i = 0; i < 7; ++i) env.setting(25 + i) = stored[i];
+    for (int i = 0; i < 7; ++i)
+        env.setting(25 + i) = stored[i];
     auto w = env.Open<kv::gui::TfKeyFun>();
     EXPECT_EQ(Shown(List(w.get(), "cxKeyTs")), "2.0");
     EXPECT_EQ(Shown(List(w.get(), "cxKeyS1")), "Scan");
@@ -60,14 +70,14 @@ TEST(KeyFun, AChangeWritesAllSevenBytesByTableCode) {
     const Case cases[] = {
         {"cxKeyS2", 2, "03 02 07 02 00 00 02"}, // "Scan" on a short press is code 2
         {"cxKeyL1", 3, "03 02 03 00 00 00 02"}, // "Scan" on a long press is code 3
-        {"cxKeyS1", 1, "03 01 07 00 00 00 02"},
-        {"cxKeyL3", 7, "03 02 07 00 00 00 07"},
+        {"cxKeyS1", 1, "03 01 07 00 00 00 02"}, {"cxKeyL3", 7, "03 02 07 00 00 00 07"},
         {"cxKeyTs", 9, "09 02 07 00 00 00 02"},
     };
     for (const auto& c : cases) {
         EditorEnv env;
         const auto stored = Hex("03 02 07 06 09 FF 02");
-        for (int i = 0; i < 7; ++i) env.setting(25 + i) = stored[i];
+        for (int i = 0; i < 7; ++i)
+            env.setting(25 + i) = stored[i];
         auto w = env.Open<kv::gui::TfKeyFun>();
         List(w.get(), c.control)->setCurrentIndex(c.pick);
         EXPECT_EQ(KeyBytes(env), Hex(c.bytes)) << c.control;
@@ -100,7 +110,8 @@ TEST(KeyFun, OneKeyCopiesTheFirstKeysShortPress) {
     EditorEnv env;
     env.all().KeyCount = 1;
     const auto stored = Hex("03 04 07 01 06 02 03");
-    for (int i = 0; i < 7; ++i) env.setting(25 + i) = stored[i];
+    for (int i = 0; i < 7; ++i)
+        env.setting(25 + i) = stored[i];
     auto w = env.Open<kv::gui::TfKeyFun>();
     // Opening copies byte 26 into byte 28 without marking the image changed.
     EXPECT_EQ(KeyBytes(env), Hex("03 04 07 04 06 02 03"));
@@ -120,7 +131,8 @@ TEST(KeyFun, TranslatedRowsKeepTheirCodes) {
     ASSERT_TRUE(dir.isValid());
     QFile file(QDir(dir.path()).filePath("Test.Ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[fKeyFun]\nfKeyFun.Caption=Keys\nFunShort.3=Sweep\nFunSlong.4=Sweep long\nclKeyTs.Caption=Hold[s]\n");
+    file.write("[fKeyFun]\nfKeyFun.Caption=Keys\nFunShort.3=Sweep\nFunSlong.4=Sweep "
+               "long\nclKeyTs.Caption=Hold[s]\n");
     file.close();
 
     EditorEnv env;

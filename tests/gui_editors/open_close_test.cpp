@@ -42,7 +42,8 @@ struct ImageCase {
 // Autodial memories with valid length bytes, so that decoding a channel has no call reference to
 // repair (the channel codec repairs a reference to a memory whose length byte exceeds 16).
 void ValidMemoryLengths(EditorEnv& e) {
-    for (int m = 1; m <= 16; ++m) e.setting(kv::AutodialLengthByte(m)) = static_cast<std::uint8_t>(m % 17);
+    for (int m = 1; m <= 16; ++m)
+        e.setting(kv::AutodialLengthByte(m)) = static_cast<std::uint8_t>(m % 17);
 }
 
 const std::vector<ImageCase>& Images() {
@@ -61,7 +62,8 @@ const std::vector<ImageCase>& Images() {
         {"random bytes",
          [](EditorEnv& e) {
              std::mt19937 random(5208);
-             for (auto& b : e.all().Image) b = static_cast<std::uint8_t>(random());
+             for (auto& b : e.all().Image)
+                 b = static_cast<std::uint8_t>(random());
              ValidMemoryLengths(e);
          }},
     };
@@ -86,7 +88,9 @@ TEST(AllEditors, OpeningAndClosingChangesNothing) {
 }
 
 // The setting bits a field of the settings table owns.
-std::uint8_t OwnedBits(const kv::SettingField& f) { return f.mask; }
+std::uint8_t OwnedBits(const kv::SettingField& f) {
+    return f.mask;
+}
 
 // Picking another item of one bound list (or flipping one check box) changes only the bits of
 // that field; the editors write all their fields, so this checks that every other field is written
@@ -123,12 +127,50 @@ TEST(AllEditors, ChangingOneControlChangesOnlyItsField) {
                     EXPECT_EQ(changed & ~allowed, 0) << where << " at image offset " << i;
                 }
                 if (f->kind != kv::FieldKind::Check) {
-                    EXPECT_EQ(kv::FieldItemIndex(env.all(), *f), kvtest::List(w.get(), f->control)->currentIndex())
+                    EXPECT_EQ(kv::FieldItemIndex(env.all(), *f),
+                              kvtest::List(w.get(), f->control)->currentIndex())
                         << where;
                 }
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The main window may ask a window to reload before the window was first shown; the first
+// showing loads it then.
+TEST(AllEditors, ReloadBeforeTheFirstShowingWaitsForIt) {
+    for (const auto& window : Windows()) {
+        EditorEnv env;
+        kv::CreateChannel(env.all(), 1, "446.00625");
+        env.all().CurrentChannel = 1;
+        const kv::RadioImage before = env.all().Image;
+        std::unique_ptr<kv::gui::TfChildWindow> w;
+        const std::string name = window.name;
+        if (name == "KeyFun") w = std::make_unique<kv::gui::TfKeyFun>(env.state, env.main);
+        if (name == "OptFun") w = std::make_unique<kv::gui::TfOptFun>(env.state, env.main);
+        if (name == "VoxFun") w = std::make_unique<kv::gui::TfVoxFun>(env.state, env.main);
+        if (name == "ScanFun") w = std::make_unique<kv::gui::TfScanFun>(env.state, env.main);
+        if (name == "DtmfFun") w = std::make_unique<kv::gui::TfDtmfFun>(env.state, env.main);
+        if (name == "InfoEdit") w = std::make_unique<kv::gui::TfInfoEdit>(env.state, env.main);
+        ASSERT_NE(w, nullptr) << name;
+        w->ReloadFromImage();
+        w->show();
+        w->ReloadFromImage();
+        EXPECT_EQ(env.all().Image, before) << name;
+        EXPECT_EQ(env.all().Modified, 0) << name;
+    }
+    EditorEnv env;
+    kv::CreateChannel(env.all(), 1, "446.00625");
+    env.all().CurrentChannel = 1;
+    kv::gui::TfInfoEdit edit(env.state, env.main);
+    edit.ReloadFromImage();
+    edit.show();
+    EXPECT_EQ(kvtest::Edit(&edit, "cxRx_Freq")->text().toStdString(), "446.00625");
+    EXPECT_EQ(kvtest::List(&edit, "cxIndex")->count(), 16);
 }
 
 } // namespace

@@ -201,8 +201,25 @@ TEST_F(MainFrm, ClosedChildIsFreedAndOpensAnew) {
 
 TEST_F(MainFrm, CommandsOfAbsentWindowsDoNothing) {
     Start(false);
-    for (int tag : {5, 6, 18, 20, 21, 22, 23, 60, 70, 71, 99, -1})
-        main->RunCommand(tag);
+    // Print, test online, embedded message, help topics and unknown numbers never act; the radio
+    // and service windows only when their module is not part of the build.
+    std::vector<int> tags = {5, 6, 18, 22, 60, 99, -1};
+#if !__has_include("exchange/readradio.h")
+    tags.push_back(20);
+#endif
+#if !__has_include("exchange/writeradio.h")
+    tags.push_back(21);
+#endif
+#if !__has_include("exchange/alterpwd.h")
+    tags.push_back(23);
+#endif
+#if !__has_include("service/debugfrm.h")
+    tags.push_back(70);
+#endif
+#if !__has_include("service/factoryfrm.h")
+    tags.push_back(71);
+#endif
+    for (int tag : tags) main->RunCommand(tag);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(main->isVisible());
 }

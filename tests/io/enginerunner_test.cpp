@@ -26,19 +26,24 @@ using kv::protocol::Bytes;
 using kv::protocol::Outcome;
 namespace act = kv::protocol::act;
 
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
-std::string S(std::span<const std::uint8_t> b) { return std::string(b.begin(), b.end()); }
+Bytes B(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+std::string S(std::span<const std::uint8_t> b) {
+    return std::string(b.begin(), b.end());
+}
 
 // The radio's end: answers each piece with what `answer` returns, and keeps what it received.
 class Radio {
-public:
+  public:
     using Answer = std::function<Bytes(const std::string& received)>;
     Radio(const std::string& path, Answer answer)
-        : link_(std::make_unique<PtyLink>(path, 0, [this](std::span<const std::uint8_t> in) {
-              std::lock_guard lock(mutex_);
-              received_ += S(in);
-              return std::vector<PtyLink::Answer>{{answer_(S(in)), 0}};
-          })),
+        : link_(std::make_unique<PtyLink>(path, 0,
+                                          [this](std::span<const std::uint8_t> in) {
+                                              std::lock_guard lock(mutex_);
+                                              received_ += S(in);
+                                              return std::vector<PtyLink::Answer>{{answer_(S(in)), 0}};
+                                          })),
           answer_(std::move(answer)) {
         thread_ = std::thread([this] { link_->serve(); });
     }
@@ -55,7 +60,7 @@ public:
         return received_;
     }
 
-private:
+  private:
     std::unique_ptr<PtyLink> link_;
     Answer answer_;
     std::mutex mutex_;
@@ -65,7 +70,7 @@ private:
 
 // An engine whose answers the test writes; it logs every event it is given.
 class ScriptEngine : public kv::protocol::Engine {
-public:
+  public:
     std::function<Actions()> onStart = [] { return Actions{}; };
     std::function<Actions(const std::string&)> onData = [](const std::string&) { return Actions{}; };
     std::function<Actions(int)> onTimerFn = [](int) { return Actions{}; };
@@ -91,7 +96,7 @@ public:
     }
     bool finished() const override { return over_; }
 
-private:
+  private:
     Actions Track(Actions a) {
         for (const auto& x : a)
             if (x.kind == kv::protocol::ActionKind::Finished) over_ = true;
@@ -107,7 +112,7 @@ struct Ending {
 };
 
 class Runner : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("kv5208-io-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -192,6 +197,40 @@ TEST_F(Runner, ServesOneExchangeAfterAnotherOnTheSameLine) {
     }
 }
 
+TEST_F(Runner, NextExchangeStartedWhenOneEndsRuns) {
+    // A window that programs one radio after another starts the next writing from its end.
+    Radio radio(Port().toStdString(), [](const std::string& in) { return in == "hi" ? B("ok") : Bytes{}; });
+    ScriptEngine first, second;
+    Script(first, "hi", 2);
+    Script(second, "hi", 2);
+    bool chained = false;
+    auto c = QObject::connect(&runner_, &EngineRunner::finished, [&] {
+        if (chained) return;
+        chained = true;
+        runner_.run(Port(), second);
+    });
+    Run(first, Port());
+    ending_ = {};
+    Ending end = Wait();
+    QObject::disconnect(c);
+    EXPECT_EQ(end.outcome, Outcome::Success);
+    EXPECT_EQ(second.log, (std::vector<std::string>{"bytes ok"}));
+}
+
+TEST_F(Runner, CancelWhileOpeningEndsWithoutTouchingTheLine) {
+    Radio radio(Port().toStdString(), [](const std::string&) { return B("ok"); });
+    ScriptEngine engine;
+    Script(engine, "hi", 2);
+    ending_ = {};
+    runner_.run(Port(), engine);
+    runner_.cancel();
+    Ending end = Wait();
+    EXPECT_EQ(end.outcome, Outcome::Cancelled);
+    Spin(100);
+    EXPECT_EQ(radio.Received(), "");
+    EXPECT_FALSE(runner_.isPortOpen());
+}
+
 TEST_F(Runner, SilentRadioEndsByTheEnginesTimer) {
     Radio radio(Port().toStdString(), [](const std::string&) { return Bytes{}; });
     ScriptEngine engine;
@@ -233,7 +272,8 @@ TEST_F(Runner, BytesArrivingDuringAWaitAreDeliveredAfterIt) {
 }
 
 TEST_F(Runner, PurgeDiscardsWhatCameBeforeIt) {
-    Radio radio(Port().toStdString(), [](const std::string& in) { return in == "first" ? B("stale") : B("fresh"); });
+    Radio radio(Port().toStdString(),
+                [](const std::string& in) { return in == "first" ? B("stale") : B("fresh"); });
     ScriptEngine engine;
     engine.onStart = [] {
         return Actions{act::Send(B("first"), 5), act::Wait(150), act::Purge(), act::Send(B("second"), 5),

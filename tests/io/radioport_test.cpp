@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,14 +15,12 @@ namespace {
 
 TEST(RadioPort, DevicePathOfAPortName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ttyUSB0", "/dev/ttyUSB0"},
-        {"ttyACM1", "/dev/ttyACM1"},
-        {"COM3", "/dev/COM3"},
-        {"/tmp/kv-sim", "/tmp/kv-sim"},
-        {"./radio", "./radio"},
-        {"/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},
+        {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyACM1", "/dev/ttyACM1"},
+        {"COM3", "/dev/COM3"},       {"/tmp/kv-sim", "/tmp/kv-sim"},
+        {"./radio", "./radio"},      {"/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},
     };
-    for (const auto& [name, path] : cases) EXPECT_EQ(kv::io::PortDevicePath(name), path) << name;
+    for (const auto& [name, path] : cases)
+        EXPECT_EQ(kv::io::PortDevicePath(name), path) << name;
 }
 
 TEST(RadioPort, BaudRateOfTheStateRecordsCode) {
@@ -32,16 +32,47 @@ TEST(RadioPort, BaudRateOfTheStateRecordsCode) {
 }
 
 TEST(RadioPort, AccessHintNamesTheOwningGroup) {
-    if (::geteuid() == 0) GTEST_SKIP() << "every device is open to the administrator";
+    // A device open to its group only, as serial devices are. The administrator may open anything,
+    // so as root the hint is asked for by an unprivileged user in a child process.
     namespace fs = std::filesystem;
     const fs::path file = fs::temp_directory_path() / ("kv5208-access-" + std::to_string(::getpid()));
     std::FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    ::chmod(file.c_str(), 0060); // readable and writable by the group only
-    const QString hint = kv::io::AccessHint(QString::fromStdString(file.string()));
+    std::string group;
+    if (::geteuid() == 0) {
+        const struct group* dialout = ::getgrnam("dialout");
+        if (!dialout) {
+            fs::remove(file);
+            GTEST_SKIP() << "no dialout group here";
+        }
+        ASSERT_EQ(::chown(file.c_str(), 0, dialout->gr_gid), 0);
+        group = "dialout";
+    } else {
+        group = ::getgrgid(::getegid())->gr_name;
+    }
+    ::chmod(file.c_str(), 0060);
+    const QString path = QString::fromStdString(file.string());
+    int found = 0;
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            const QString hint = kv::io::AccessHint(path);
+            ::_exit(hint.contains("\"" + QString::fromStdString(group) + "\"") &&
+                            hint.contains("log in again")
+                        ? 0
+                        : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        found = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    } else {
+        const QString hint = kv::io::AccessHint(path);
+        found = hint.contains("\"" + QString::fromStdString(group) + "\"") && hint.contains("log in again");
+    }
     fs::remove(file);
-    EXPECT_TRUE(hint.contains("log in again")) << hint.toStdString();
+    EXPECT_TRUE(found);
 }
 
 TEST(RadioPort, NoAccessHintForAnOpenDeviceOrAMissingOne) {
@@ -54,8 +85,10 @@ TEST(RadioPort, ListedPortsExistAndUsbPortsComeFirst) {
     bool otherSeen = false;
     for (const auto& p : ports) {
         EXPECT_TRUE(std::filesystem::exists(p.systemLocation.toStdString())) << p.name.toStdString();
-        if (p.usbId.isEmpty()) otherSeen = true;
-        else EXPECT_FALSE(otherSeen) << p.name.toStdString() << " follows a port without USB ids";
+        if (p.usbId.isEmpty())
+            otherSeen = true;
+        else
+            EXPECT_FALSE(otherSeen) << p.name.toStdString() << " follows a port without USB ids";
     }
 }
 

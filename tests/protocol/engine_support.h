@@ -17,8 +17,11 @@ using kv::protocol::Bytes;
 
 // A host code from fixed sources, as start-up would derive it on some machine.
 inline std::string TestHostCode() {
-    kv::protocol::HostSources src{[] { return std::string("WD-12345XYZ"); },
-                                  [] { return kv::protocol::CpuSignature{0x000906EA, 0x01100800, 0x7FFAFBBF, 0xBFEBFBFF}; }};
+    kv::protocol::HostSources src{
+        [] { return std::string("WD-12345XYZ"); },
+        [] {
+            return kv::protocol::CpuSignature{0x000906EA, 0x01100800, 0x7FFAFBBF, 0xBFEBFBFF};
+        }};
     return kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier("KV52", src));
 }
 
@@ -52,6 +55,16 @@ inline kv::protocol::RandomInt Scripted(std::vector<int> values) {
     };
 }
 
-inline Bytes Hello(char letter, char mode) { return {'P', 'R', 'O', 'G', 'R', 'A', 'M', static_cast<std::uint8_t>(letter), static_cast<std::uint8_t>(mode)}; }
+inline Bytes Hello(char letter, char mode) {
+    return {'P',
+            'R',
+            'O',
+            'G',
+            'R',
+            'A',
+            'M',
+            static_cast<std::uint8_t>(letter),
+            static_cast<std::uint8_t>(mode)};
+}
 
 } // namespace kvtest

@@ -11,10 +11,11 @@ using kvtest::Bytes;
 
 TEST(PortNumber, ComNamesAndDeviceNames) {
     const std::pair<const char*, int> cases[] = {
-        {"COM1", 1}, {"COM12", 12}, {"com3", 3}, {"Com9", 9}, {"ttyUSB0", 1}, {"/dev/ttyUSB1", 2},
-        {"/dev/pts/3", 4}, {"/dev/ttyACM10", 11}, {"COM0", 0},
+        {"COM1", 1},         {"COM12", 12},     {"com3", 3},           {"Com9", 9}, {"ttyUSB0", 1},
+        {"/dev/ttyUSB1", 2}, {"/dev/pts/3", 4}, {"/dev/ttyACM10", 11}, {"COM0", 0},
     };
-    for (const auto& [name, number] : cases) EXPECT_EQ(PortNumber(name), number) << name;
+    for (const auto& [name, number] : cases)
+        EXPECT_EQ(PortNumber(name), number) << name;
 }
 
 TEST(PortNumber, NamesWithoutANumberRaiseTheConversionError) {
@@ -23,7 +24,10 @@ TEST(PortNumber, NamesWithoutANumberRaiseTheConversionError) {
 }
 
 TEST(BuildHello, PortLetterAndModeLetter) {
-    auto never = [](int, int) -> int { ADD_FAILURE() << "no random letter for ports 1..9"; return 0; };
+    auto never = [](int, int) -> int {
+        ADD_FAILURE() << "no random letter for ports 1..9";
+        return 0;
+    };
     EXPECT_EQ(BuildHello(3, true, never), kvtest::Hello('c', 'R'));
     EXPECT_EQ(BuildHello(3, false, never), kvtest::Hello('c', 'W'));
     EXPECT_EQ(BuildHello(1, true, never), kvtest::Hello('a', 'R'));
@@ -61,7 +65,7 @@ TEST(BuildRecordCommand, HeadersAndResults) {
     };
     const Case cases[] = {
         {0, false, "43 54 57 57", 1}, // "CTW" + 'W'
-        {0, true, "43 54 57 52", 1},  {1, true, "43 54 4F 52", 2}, {2, false, "43 53 54 AA", 3},
+        {0, true, "43 54 57 52", 1},  {1, true, "43 54 4F 52", 2},  {2, false, "43 53 54 AA", 3},
         {3, true, "43 41 56 52", 4},  {4, false, "43 50 44 AA", 5}, // "CPD" + 0xAA
         {5, true, "43 45 00 52", 6},  {8, true, "43 45 03 52", 9},  {8, false, "43 45 03 AA", 9},
     };
@@ -79,7 +83,8 @@ TEST(BuildRecordCommand, HeadersAndResults) {
 
 TEST(WriteCommands, CarryTheirSixteenDataBytes) {
     Bytes data(16);
-    for (int i = 0; i < 16; ++i) data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 16; ++i)
+        data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     Bytes w = BlockWriteCommand(17, data);
     ASSERT_EQ(w.size(), 20u);
     EXPECT_EQ(Bytes(w.begin(), w.begin() + 4), kvtest::Hex("57 01 10 10"));

@@ -1,6 +1,8 @@
 #include "engine_support.h"
 
 #include "codec/numtext.h"
+#include "config/language.h"
+#include "config/sysinfo.h"
 #include "state/models.h"
 
 #include <filesystem>
@@ -63,9 +65,9 @@ TEST(HostIdentifier, FallbackTextsAndZeroReplacement) {
         const char* expected;
     };
     const Case cases[] = {
-        {"KV52", "", true, "KV52-VKROA-"},         // no serial: "VARO" + "KEVARO"
-        {"KV52", "  \t ", true, "KV52-VKROA-"},    // blanks only count as none
-        {"KV52", "AB-1", true, "KV52-AKC1B-"},     // '-' becomes 'C', then "KEVARO"
+        {"KV52", "", true, "KV52-VKROA-"},      // no serial: "VARO" + "KEVARO"
+        {"KV52", "  \t ", true, "KV52-VKROA-"}, // blanks only count as none
+        {"KV52", "AB-1", true, "KV52-AKC1B-"},  // '-' becomes 'C', then "KEVARO"
         {"KV52", "WD-12345XYZ", false, "KV52-W2C1D-UBQR8-NAVE-DLP-ZSKO-TGWMF"},
         {"0V52", "WD-12345XYZ", false, "BV52-W2C1D-UBQR8-NAVE-DLP-ZSKO-TGWMF"},
     };
@@ -76,13 +78,14 @@ TEST(HostIdentifier, FallbackTextsAndZeroReplacement) {
         EXPECT_EQ(id.find('0'), std::string::npos) << id;
         EXPECT_GE(id.size(), 30u);
     }
-    HostSources failing{[]() -> std::string { throw std::runtime_error("no disk"); }, [] { return std::optional(kCpu); }};
+    HostSources failing{[]() -> std::string { throw std::runtime_error("no disk"); },
+                        [] { return std::optional(kCpu); }};
     EXPECT_EQ(BuildHostIdentifier("KV52", failing), "KV52-UBQR8-NAVE-DLP-ZSKO-TGWMF");
 }
 
 TEST(HostIdentifier, HostCodeIsAlwaysFifteenCharactersStartingWithM) {
-    for (const auto& id : {BuildHostIdentifier("KV52"), BuildHostIdentifier("KV52", Sources("", std::nullopt)),
-                           std::string("short")}) {
+    for (const auto& id : {BuildHostIdentifier("KV52"),
+                           BuildHostIdentifier("KV52", Sources("", std::nullopt)), std::string("short")}) {
         const std::string code = HostCodeOf(id);
         EXPECT_EQ(code.size(), 15u);
         EXPECT_EQ(code[0], 'M');
@@ -90,10 +93,11 @@ TEST(HostIdentifier, HostCodeIsAlwaysFifteenCharactersStartingWithM) {
 }
 
 class DiskSerial : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("kv-disk-" + std::to_string(::getpid()) + "-" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = std::filesystem::temp_directory_path() /
+               ("kv-disk-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
     }
     void TearDown() override { std::filesystem::remove_all(root); }
@@ -131,8 +135,10 @@ TEST(Password, RoundTripWhateverTheMasks) {
             Bytes record(16, 0x77);
             ScramblePassword(record, 0, pwd, kvtest::Scripted({seed, 8 - seed, 3, 0, 8, 5, 1, 7, 2, 6}));
             EXPECT_EQ(UnscramblePassword(record, 0), pwd) << pwd << " " << seed;
-            for (std::size_t i = pwd.size(); i < 10; ++i) EXPECT_EQ(record[i], 0xFF);
-            for (std::size_t i = 10; i < 16; ++i) EXPECT_EQ(record[i], 0x77); // untouched
+            for (std::size_t i = pwd.size(); i < 10; ++i)
+                EXPECT_EQ(record[i], 0xFF);
+            for (std::size_t i = 10; i < 16; ++i)
+                EXPECT_EQ(record[i], 0x77); // untouched
         }
     }
 }
@@ -179,7 +185,8 @@ TEST(CheckModelRecord, ReadingAndWriting) {
     kv::TALL all = kvtest::ExchangeAll();
     auto record = [](const char* ident, std::uint8_t variant) {
         Bytes r(16, 0xFF);
-        for (std::size_t i = 0; ident[i] && i < 7; ++i) r[1 + i] = static_cast<std::uint8_t>(ident[i]);
+        for (std::size_t i = 0; ident[i] && i < 7; ++i)
+            r[1 + i] = static_cast<std::uint8_t>(ident[i]);
         r[8] = variant;
         return r;
     };
@@ -191,8 +198,8 @@ TEST(CheckModelRecord, ReadingAndWriting) {
     };
     const Case cases[] = {
         {"KV5208B", 0x00, 0x00, "KV5208B", true, true},
-        {"KV5208B", 0x37, 0x00, "KV5208B", true, true},  // variant 0 accepts any radio
-        {"KV5208B", 0x37, 0xFF, "KV5208B", true, true},  // so does 0xFF
+        {"KV5208B", 0x37, 0x00, "KV5208B", true, true}, // variant 0 accepts any radio
+        {"KV5208B", 0x37, 0xFF, "KV5208B", true, true}, // so does 0xFF
         {"KV5208B", 0x37, 0x36, "KV5208B", false, false},
         {"KV5208B", 0x36, 0x36, "KV5208B", true, true},
         {"XX9999Z", 0x00, 0x00, "KV5208B", false, false},
@@ -213,6 +220,25 @@ TEST(CheckModelRecord, ReadingAndWriting) {
     }
     Bytes spread = kvtest::Hex("50 4B 56 35 32 30 38 42 00 00 00 00 00 00 00 00");
     EXPECT_TRUE(CheckModelRecord(spread, all, ModelCheck::Reading).accepted);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StartUpHostCode, StartUpDerivesTheHostCodeOfThisMachine) {
+    const auto folder = std::filesystem::temp_directory_path() / ("kv-start-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ::setenv("KV5208_HOME", folder.c_str(), 1);
+    kv::TALL all;
+    kv::TLanguage lang;
+    kv::StartUp(all, lang);
+    ::unsetenv("KV5208_HOME");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(all.HostCode, kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier("KV52")));
+    EXPECT_EQ(all.HostCode.size(), 15u);
+    EXPECT_EQ(all.HostCode.substr(0, 5), "MKV52");
+    EXPECT_EQ(all.HostCode.find('0'), std::string::npos);
 }
 
 } // namespace

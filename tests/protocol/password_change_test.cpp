@@ -114,10 +114,22 @@ const ChangeFailure kChangeFailures[] = {
     {"NewPasswordNotDigits", {"2468", "13.5", "13.5"}, nullptr, "PwdError", false, false},
     {"WrongOldPassword", {"2460", "1357", "1357"}, nullptr, "PwdError", true, true},
     {"UnknownModel", {"2468", "1", "1"}, [](auto& r) { r.setIdent("XX9999Z"); }, "ModError", true, true},
-    {"WrongAnswerByte", {"2468", "1", "1"},
-     [](auto& r) { r.addFault({FrameKind::Ident, 1, FaultKind::WrongAnswer, 0, 0, {}}); }, "ComError", true, true},
-    {"SalesAreaUnanswered", {"2468", "1", "1"},
-     [](auto& r) { r.addFault({FrameKind::RecordRead, 1, FaultKind::Silent, 0, 0, {}}); }, "ComError", true, false},
+    {"WrongAnswerByte",
+     {"2468", "1", "1"},
+     [](auto& r) {
+         r.addFault({FrameKind::Ident, 1, FaultKind::WrongAnswer, 0, 0, {}});
+     },
+     "ComError",
+     true,
+     true},
+    {"SalesAreaUnanswered",
+     {"2468", "1", "1"},
+     [](auto& r) {
+         r.addFault({FrameKind::RecordRead, 1, FaultKind::Silent, 0, 0, {}});
+     },
+     "ComError",
+     true,
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PasswordChangeFails, ::testing::ValuesIn(kChangeFailures),

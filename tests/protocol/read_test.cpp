@@ -24,7 +24,8 @@ std::vector<Bytes> ExpectedReadFrames(const std::string& hostCode, bool alignmen
     f.push_back(Bytes(ident.begin(), ident.end()));
     f.push_back({0x06});
     std::vector<int> blocks{18};
-    for (int b = 1; b <= 33; ++b) blocks.push_back(b);
+    for (int b = 1; b <= 33; ++b)
+        blocks.push_back(b);
     for (int b : blocks) {
         f.push_back(BlockReadCommand(b));
         f.push_back({0x06});
@@ -71,12 +72,14 @@ TEST_P(ReadWhole, AsksEveryBlockInOrderAndReplacesTheImage) {
 
     const kv::RadioImage& mem = radio.memory();
     for (int i = 0; i < kv::kImageSize; ++i) {
-        const bool never = i < 16 || (i >= 544 && i < 560) || i >= 992 || (c.alignment && i >= 832 && i < 848);
+        const bool never =
+            i < 16 || (i >= 544 && i < 560) || i >= 992 || (c.alignment && i >= 832 && i < 848);
         const bool align = i >= 560 && i < 848;
         const bool settings = i >= 288 && i < 544;
         if (settings) continue; // forced into range after the reading
-        std::uint8_t want = never ? 0xFF : (align && !c.alignment) ? before[static_cast<std::size_t>(i)]
-                                                                   : mem[static_cast<std::size_t>(i)];
+        std::uint8_t want = never                     ? 0xFF
+                            : (align && !c.alignment) ? before[static_cast<std::size_t>(i)]
+                                                      : mem[static_cast<std::size_t>(i)];
         ASSERT_EQ(all.Image[static_cast<std::size_t>(i)], want) << "image offset " << i;
     }
     EXPECT_EQ(all.BandText, "136 - 174MHz");
@@ -109,9 +112,9 @@ namespace {
 struct ReadFailure {
     const char* name;
     std::function<void(kv::TALL&, kv::sim::SimRadio&, kv::sim::VirtualLine&)> setup;
-    const char* key;  // message key of the ending; "" for none
+    const char* key; // message key of the ending; "" for none
     Outcome outcome;
-    bool endCommand;  // the end command was the last frame sent
+    bool endCommand; // the end command was the last frame sent
 };
 
 kv::sim::Fault F(FrameKind kind, int nth, FaultKind fault, int delayMs = 0, Bytes bytes = {}) {
@@ -149,8 +152,9 @@ TEST_P(ReadFails, EndsWithItsMessageAndLeavesTheStateAlone) {
 }
 
 const ReadFailure kReadFailures[] = {
-    {"SilentAtSecondHello", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Hello, 2, FaultKind::Silent)); },
-     "ComError", Outcome::Failed, false},
+    {"SilentAtSecondHello",
+     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Hello, 2, FaultKind::Silent)); }, "ComError",
+     Outcome::Failed, false},
     {"HelloRefused", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Hello, 0, FaultKind::Refuse)); },
      "ComError", Outcome::Failed, false},
     {"ModelRecordShort",
@@ -169,8 +173,9 @@ const ReadFailure kReadFailures[] = {
     {"WrongAnswerByte",
      [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::WrongAnswer)); }, "ComError",
      Outcome::Failed, true},
-    {"GarbledAnswerByte", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::Garble)); },
-     "ComError", Outcome::Failed, true},
+    {"GarbledAnswerByte",
+     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::Garble)); }, "ComError",
+     Outcome::Failed, true},
     {"SilentAtTenthBlock",
      [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockRead, 10, FaultKind::Silent)); }, "ComError",
      Outcome::Failed, false},
@@ -189,7 +194,8 @@ const ReadFailure kReadFailures[] = {
      "ComError", Outcome::Failed, false},
     {"LineError", [](auto&, auto&, auto& l) { l.lineErrorAfterFrame(12, 1); }, "ComError", Outcome::Failed,
      false},
-    {"CancelledMidway", [](auto&, auto&, auto& l) { l.cancelAfterFrame(30, 5); }, "", Outcome::Cancelled, false},
+    {"CancelledMidway", [](auto&, auto&, auto& l) { l.cancelAfterFrame(30, 5); }, "", Outcome::Cancelled,
+     false},
     {"CancelledAtTheLastBlock", [](auto&, auto&, auto& l) { l.cancelAfterFrame(5 + 2 * 43 - 1, 1); }, "",
      Outcome::Cancelled, false},
 };
@@ -217,7 +223,7 @@ TEST(ReadOddReplies, SlowButInTimeRepliesAndAStrayByteStillRead) {
 
 struct PasswordCase {
     const char* name;
-    const char* typed;             // the password tried first
+    const char* typed;               // the password tried first
     std::vector<std::string> dialog; // the dialog's answers in turn
     const char* key;
     Outcome outcome;
@@ -238,7 +244,10 @@ TEST_P(ReadPassword, TriesThePasswordOnceMoreThroughTheDialog) {
     kv::sim::SimRadio radio(mem);
     int shown = 0;
     ExchangeHooks hooks;
-    hooks.askPassword = [&] { return shown < static_cast<int>(c.dialog.size()) ? c.dialog[static_cast<std::size_t>(shown++)] : std::string(); };
+    hooks.askPassword = [&] {
+        return shown < static_cast<int>(c.dialog.size()) ? c.dialog[static_cast<std::size_t>(shown++)]
+                                                         : std::string();
+    };
     ReadEngine engine(all, hooks);
     kv::sim::VirtualLine line(engine, radio);
     line.run();

@@ -13,7 +13,7 @@ using namespace kv::protocol;
 using kvtest::Bytes;
 
 class Probe : public FrameExchange {
-public:
+  public:
     explicit Probe(kv::TALL& all) : FrameExchange(all, {}, true, kHelloGapMs) {}
     Actions await(int replyLength, int stage) {
         out_.clear();
@@ -29,12 +29,12 @@ public:
     bool throwInReply = false;
     int rxCount() const { return RxCount; }
 
-protected:
+  protected:
     void OnReply() override {
         calls.push_back({RxCount, Bytes(RxBuffer.begin(), RxBuffer.begin() + RxCount)});
         Stage = 0;
         if (throwInReply) {
-            emit(act::Message("before the fault"));
+            Emit(act::Message("before the fault"));
             throw std::runtime_error("fault");
         }
     }
@@ -43,7 +43,8 @@ protected:
 
 Bytes Count(int n, std::uint8_t first = 1) {
     Bytes b;
-    for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(first + i));
+    for (int i = 0; i < n; ++i)
+        b.push_back(static_cast<std::uint8_t>(first + i));
     return b;
 }
 
@@ -118,7 +119,7 @@ TEST(ReceiveChars, LineErrorPurgesAndLeavesTheEndToTheReplyTimer) {
 
 // The opening of a reading, driven by hand.
 class Opening : public ::testing::Test {
-protected:
+  protected:
     kv::TALL all = kvtest::ExchangeAll();
     ReadEngine engine{all};
 
@@ -126,6 +127,8 @@ protected:
         engine.start();
         return engine.onTimer(kHelloTimer);
     }
+
+  public:
     static bool Sends(const Actions& actions, const Bytes& bytes) {
         for (const auto& a : actions)
             if (a.kind == ActionKind::Send && a.bytes == bytes) return true;
@@ -135,9 +138,12 @@ protected:
 
 TEST_F(Opening, StartPurgesPausesAndSendsTheFirstHello) {
     const Actions a = engine.start();
-    const Actions expected{act::Progress(0, 47),    act::Purge(),
-                           act::Wait(450),          act::Wait(30),
-                           act::Purge(),            act::Send(kvtest::Hello('c', 'R'), 1),
+    const Actions expected{act::Progress(0, 47),
+                           act::Purge(),
+                           act::Wait(450),
+                           act::Wait(30),
+                           act::Purge(),
+                           act::Send(kvtest::Hello('c', 'R'), 1),
                            act::StartTimer(kHelloTimer, 200)};
     EXPECT_EQ(a, expected);
     // The first hello's reply is gathered but not evaluated.
@@ -162,6 +168,16 @@ TEST_F(Opening, AHelloRefusedEndsByTheReplyTimer) {
     EXPECT_FALSE(Sends(a, {'E'}));
     EXPECT_EQ(a.back(), act::Finished(Outcome::Failed, "ComError", true));
     EXPECT_TRUE(engine.finished());
+}
+
+TEST(OpeningLetters, EachHelloOfAPortBeyondNineDrawsItsOwnLetter) {
+    kv::TALL all = kvtest::ExchangeAll();
+    all.PortName = "COM10";
+    ExchangeHooks hooks;
+    hooks.random = kvtest::Scripted({0, 4});
+    ReadEngine engine(all, hooks);
+    EXPECT_TRUE(Opening::Sends(engine.start(), kvtest::Hello('e', 'R')));
+    EXPECT_TRUE(Opening::Sends(engine.onTimer(kHelloTimer), kvtest::Hello('i', 'R')));
 }
 
 TEST_F(Opening, APortNameWithoutNumberLeavesTheWindowIdleWithTheMessage) {

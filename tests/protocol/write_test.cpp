@@ -20,10 +20,13 @@ kv::TALL WriteAll(const std::vector<int>& inUse) {
     kv::TALL all = kvtest::ExchangeAll();
     for (int i = 0; i < kv::kImageSize; ++i) {
         const bool settings = i >= kv::kSettingsOffset && i < kv::kSettingsOffset + kv::kSettingsSize;
-        if (!settings) all.Image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 11 + 3) & 0xFF);
+        if (!settings)
+            all.Image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 11 + 3) & 0xFF);
     }
-    for (int n = 1; n <= 16; ++n) kv::SetChannelFlag(all, n, kv::kInUseMap, false);
-    for (int n : inUse) kv::SetChannelFlag(all, n, kv::kInUseMap, true);
+    for (int n = 1; n <= 16; ++n)
+        kv::SetChannelFlag(all, n, kv::kInUseMap, false);
+    for (int n : inUse)
+        kv::SetChannelFlag(all, n, kv::kInUseMap, true);
     return all;
 }
 
@@ -34,7 +37,9 @@ ExchangeHooks Hooks(std::string now = kStampText) {
     return h;
 }
 
-Bytes ImageBlock(const kv::TALL& all, int offset) { return kvtest::Slice(all, offset, 16); }
+Bytes ImageBlock(const kv::TALL& all, int offset) {
+    return kvtest::Slice(all, offset, 16);
+}
 
 // The data frames of a writing, from the first frame after the opening acknowledge to the last
 // before the end command.
@@ -54,12 +59,16 @@ struct Plan {
 // The data frames a writing must send for a plan, built from the image after the writing.
 std::vector<Bytes> Expected(const kv::TALL& all, const Plan& p) {
     std::vector<Bytes> f;
-    for (int k : p.channels) f.push_back(BlockWriteCommand(k, ImageBlock(all, 16 * k)));
-    for (int b = 17; b <= 33; ++b) f.push_back(BlockWriteCommand(b, ImageBlock(all, 16 * b)));
+    for (int k : p.channels)
+        f.push_back(BlockWriteCommand(k, ImageBlock(all, 16 * k)));
+    for (int b = 17; b <= 33; ++b)
+        f.push_back(BlockWriteCommand(b, ImageBlock(all, 16 * b)));
     if (p.factory)
-        for (int r = 0; r < 9; ++r) f.push_back(RecordWriteCommand(r, ImageBlock(all, RecordOffset(r))));
+        for (int r = 0; r < 9; ++r)
+            f.push_back(RecordWriteCommand(r, ImageBlock(all, RecordOffset(r))));
     if (p.alignment)
-        for (int a = 0; a < 17; ++a) f.push_back(AlignWriteCommand(a, ImageBlock(all, AlignBlockOffset(a))));
+        for (int a = 0; a < 17; ++a)
+            f.push_back(AlignWriteCommand(a, ImageBlock(all, AlignBlockOffset(a))));
     if (!p.factory) {
         if (p.password) f.push_back(RecordWriteCommand(4, ImageBlock(all, RecordOffset(4))));
         f.push_back(RecordWriteCommand(0, ImageBlock(all, RecordOffset(0))));
@@ -105,7 +114,8 @@ TEST_P(WriteWhole, SendsChannelsInUseSettingsAndTail) {
     for (int k = 1; k <= 16; ++k) {
         const bool sent = std::find(c.inUse.begin(), c.inUse.end(), k) != c.inUse.end();
         EXPECT_EQ(Bytes(radio.memory().begin() + 16 * k, radio.memory().begin() + 16 * k + 16),
-                  sent ? ImageBlock(all, 16 * k) : Bytes(radioBefore.begin() + 16 * k, radioBefore.begin() + 16 * k + 16))
+                  sent ? ImageBlock(all, 16 * k)
+                       : Bytes(radioBefore.begin() + 16 * k, radioBefore.begin() + 16 * k + 16))
             << "channel " << k;
     }
     EXPECT_EQ(Bytes(radio.memory().begin() + 848, radio.memory().begin() + 864), ImageBlock(all, 848));
@@ -114,18 +124,23 @@ TEST_P(WriteWhole, SendsChannelsInUseSettingsAndTail) {
     EXPECT_EQ(p.front(), std::make_pair(0, 34));
     EXPECT_NE(std::find(p.begin(), p.end(), std::make_pair(0, c.maxAfterModel)), p.end());
     EXPECT_EQ(p.back(), std::make_pair(c.maxFinal, c.maxFinal));
-    for (auto [pos, max] : p) EXPECT_LE(pos, max);
+    for (auto [pos, max] : p)
+        EXPECT_LE(pos, max);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteWhole,
-    ::testing::Values(WriteCase{"ThreeChannels", {1, 2, 5}, false, false, 31, 18},
-                      WriteCase{"NoChannel", {}, false, false, 31, 15},
-                      WriteCase{"AllChannels", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false, false, 31, 31},
-                      WriteCase{"WithFactory", {3}, true, false, 44, 29},
-                      WriteCase{"WithAlignment", {16}, false, true, 48, 33},
-                      WriteCase{"WithBoth", {1, 16}, true, true, 61, 47}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WriteWhole,
+                         ::testing::Values(WriteCase{"ThreeChannels", {1, 2, 5}, false, false, 31, 18},
+                                           WriteCase{"NoChannel", {}, false, false, 31, 15},
+                                           WriteCase{"AllChannels",
+                                                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+                                                     false,
+                                                     false,
+                                                     31,
+                                                     31},
+                                           WriteCase{"WithFactory", {3}, true, false, 44, 29},
+                                           WriteCase{"WithAlignment", {16}, false, true, 48, 33},
+                                           WriteCase{"WithBoth", {1, 16}, true, true, 61, 47}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteProgress, AllChannelsSendThirtyFourFramesAndTheBarRestsAtItsMaximum) {
     kv::TALL all = WriteAll({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
@@ -136,7 +151,8 @@ TEST(WriteProgress, AllChannelsSendThirtyFourFramesAndTheBarRestsAtItsMaximum) {
     EXPECT_EQ(DataFrames(line.sentFrames()).size(), 34u);
     auto p = line.progress();
     int atMax = 0;
-    for (auto [pos, max] : p) atMax += (pos == 31 && max == 31);
+    for (auto [pos, max] : p)
+        atMax += (pos == 31 && max == 31);
     EXPECT_EQ(atMax, 5); // frames 31..34 and the completion
 }
 
@@ -144,7 +160,8 @@ TEST(WritePassword, UpdateSendsThePasswordRecordBeforeTheWriteTime) {
     kv::TALL all = WriteAll({1});
     all.UniversalPassword = "31415";
     kv::sim::SimRadio radio;
-    WriteEngine engine(all, {.passwordPanelOpen = true, .updatePassword = true, .newPassword = " 97531 "}, Hooks());
+    WriteEngine engine(all, {.passwordPanelOpen = true, .updatePassword = true, .newPassword = " 97531 "},
+                       Hooks());
     engine.setPassword("31415");
     kv::sim::VirtualLine line(engine, radio);
     line.run();
@@ -160,7 +177,8 @@ TEST(WritePassword, WithFactoryRecordsThePasswordTravelsAsRecordFour) {
     all.UniversalPassword = "31415";
     all.FactoryIncluded = 1;
     kv::sim::SimRadio radio;
-    WriteEngine engine(all, {.passwordPanelOpen = false, .updatePassword = true, .newPassword = "12"}, Hooks());
+    WriteEngine engine(all, {.passwordPanelOpen = false, .updatePassword = true, .newPassword = "12"},
+                       Hooks());
     engine.setPassword("31415");
     kv::sim::VirtualLine line(engine, radio);
     line.run();
@@ -174,7 +192,8 @@ TEST(WritePassword, ANewPasswordThatIsNotDigitsIsRefusedBeforeAnythingChanges) {
     std::fill(all.Image.begin() + 528, all.Image.begin() + 538, 0x00);
     const kv::TALL before = all;
     kv::sim::SimRadio radio;
-    WriteEngine engine(all, {.passwordPanelOpen = false, .updatePassword = true, .newPassword = "12.5"}, Hooks());
+    WriteEngine engine(all, {.passwordPanelOpen = false, .updatePassword = true, .newPassword = "12.5"},
+                       Hooks());
     kv::sim::VirtualLine line(engine, radio);
     line.run();
     EXPECT_TRUE(line.sentFrames().empty());
@@ -190,7 +209,10 @@ TEST(WritePassword, APasswordTypedInThePanelIsNotRetriedThroughTheDialog) {
     ScramblePassword(radio.memory(), kv::kPasswordOffset, "66", kvtest::Scripted({1}));
     int shown = 0;
     ExchangeHooks hooks = Hooks();
-    hooks.askPassword = [&] { ++shown; return std::string("66"); };
+    hooks.askPassword = [&] {
+        ++shown;
+        return std::string("66");
+    };
     WriteEngine engine(all, {.passwordPanelOpen = true, .updatePassword = false, .newPassword = ""}, hooks);
     kv::sim::VirtualLine line(engine, radio);
     line.run();
@@ -236,19 +258,23 @@ TEST_P(WriteFails, EndsWithItsMessage) {
 const WriteFailure kWriteFailures[] = {
     {"OtherModelThanTheImage", [](auto& all, auto&, auto&) { all.ModelIdent = "KV5208C"; }, "ModError",
      Outcome::Failed, true, 0},
-    {"UnknownModel", [](auto&, auto& r, auto&) { r.setIdent("XX9999Z"); }, "ModError", Outcome::Failed, true, 0},
-    {"WrongAnswerByte", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::WrongAnswer)); },
-     "ComError", Outcome::Failed, true, 0},
+    {"UnknownModel", [](auto&, auto& r, auto&) { r.setIdent("XX9999Z"); }, "ModError", Outcome::Failed, true,
+     0},
+    {"WrongAnswerByte",
+     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::WrongAnswer)); }, "ComError",
+     Outcome::Failed, true, 0},
     {"HelloUnanswered", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Hello, 0, FaultKind::Silent)); },
      "ComError", Outcome::Failed, false, 0},
     {"BlockRefused",
      [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockWrite, 4, FaultKind::Replace, {0x15})); },
      "ComError", Outcome::Failed, false, 4},
-    {"BlockUnanswered", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockWrite, 2, FaultKind::Silent)); },
-     "ComError", Outcome::Failed, false, 2},
+    {"BlockUnanswered",
+     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockWrite, 2, FaultKind::Silent)); }, "ComError",
+     Outcome::Failed, false, 2},
     {"HangUp", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockWrite, 6, FaultKind::HangUp)); },
      "ComError", Outcome::Failed, false, 6},
-    {"LineError", [](auto&, auto&, auto& l) { l.lineErrorAfterFrame(8, 2); }, "ComError", Outcome::Failed, false, 3},
+    {"LineError", [](auto&, auto&, auto& l) { l.lineErrorAfterFrame(8, 2); }, "ComError", Outcome::Failed,
+     false, 3},
     {"Cancelled", [](auto&, auto&, auto& l) { l.cancelAfterFrame(9, 2); }, "", Outcome::Cancelled, false, 4},
 };
 
@@ -273,7 +299,8 @@ TEST(WriteAgain, ASecondStartRunsACompleteNewWritingWithANewStamp) {
     EXPECT_EQ(second.front(), kvtest::Hello('c', 'W'));
     EXPECT_EQ(DataFrames(second), Expected(all, {{2}, false, false, false}));
     EXPECT_EQ(kvtest::Slice(all, 848, 7), kvtest::Hex("E9 07 0C 1F 17 3B 3A"));
-    EXPECT_EQ(Bytes(radio.memory().begin() + 848, radio.memory().begin() + 855), kvtest::Hex("E9 07 0C 1F 17 3B 3A"));
+    EXPECT_EQ(Bytes(radio.memory().begin() + 848, radio.memory().begin() + 855),
+              kvtest::Hex("E9 07 0C 1F 17 3B 3A"));
 }
 
 } // namespace

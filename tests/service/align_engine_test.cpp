@@ -33,7 +33,7 @@ Bytes Code() {
 // A parameter adjustment session: a state record, a simulated radio with alignment values of its
 // own, the engine and the line between them.
 class AlignSession : public ::testing::Test {
-protected:
+  protected:
     AlignSession() : all_(kvtest::MakeAll()), radio_(kvtest::RadioMemory(all_)) {
         service_.Install(radio_);
         kv::StoreAlignmentDefaults(all_);
@@ -48,18 +48,24 @@ protected:
         line_.run();
         return line_.sentFrames(from);
     }
-    std::vector<Bytes> Enter() { return Run([](AlignEngine& e) { return e.EnterAlignment(); }); }
+    std::vector<Bytes> Enter() {
+        return Run([](AlignEngine& e) { return e.EnterAlignment(); });
+    }
 
     bool Noticed(AlignNotice::Kind kind, int value = -1) const {
-        return std::any_of(notices_.begin(), notices_.end(),
-                           [&](const AlignNotice& n) { return n.kind == kind && (value < 0 || n.value == value); });
+        return std::any_of(notices_.begin(), notices_.end(), [&](const AlignNotice& n) {
+            return n.kind == kind && (value < 0 || n.value == value);
+        });
     }
     int Messages(const std::string& key) const {
-        return static_cast<int>(std::count_if(line_.transcript().begin(), line_.transcript().end(), [&](const LineEvent& e) {
-            return e.kind == LineEvent::Kind::Message && e.key == key;
-        }));
+        return static_cast<int>(
+            std::count_if(line_.transcript().begin(), line_.transcript().end(), [&](const LineEvent& e) {
+                return e.kind == LineEvent::Kind::Message && e.key == key;
+            }));
     }
-    std::vector<std::uint8_t> Copy() const { return kvtest::Slice(all_, kv::kAlignStart, kv::kAlignCopySize); }
+    std::vector<std::uint8_t> Copy() const {
+        return kvtest::Slice(all_, kv::kAlignStart, kv::kAlignCopySize);
+    }
     std::vector<std::uint8_t> RadioCopy() const {
         return {radio_.memory().begin() + kv::kAlignStart, radio_.memory().begin() + kv::kAlignEnd + 1};
     }
@@ -78,7 +84,8 @@ TEST_F(AlignSession, ReadSendsTwentyFramesAndTakesTheRadiosCopy) {
     ASSERT_EQ(frames.size(), 20u);
     EXPECT_EQ(frames[0], Code());
     for (int b = 0; b < 18; ++b) {
-        const Bytes expected = {'S', static_cast<std::uint8_t>(b * 16 >> 8), static_cast<std::uint8_t>(b * 16 & 0xFF), 0x10};
+        const Bytes expected = {'S', static_cast<std::uint8_t>(b * 16 >> 8),
+                                static_cast<std::uint8_t>(b * 16 & 0xFF), 0x10};
         EXPECT_EQ(frames[static_cast<std::size_t>(1 + b)], expected) << b;
     }
     EXPECT_EQ(frames[1][1], 0x00);
@@ -137,11 +144,13 @@ TEST_F(AlignSession, BatterySampleWithATagWritesTheWholeBatteryBlock) {
     EXPECT_EQ(frames[3], Code());
     EXPECT_EQ(kv::AlignGet(all_, 27), 0x9A);
     Bytes write = {'X', 0x00, 24, 14};
-    for (int a = 24; a <= 37; ++a) write.push_back(kv::AlignGet(all_, a));
+    for (int a = 24; a <= 37; ++a)
+        write.push_back(kv::AlignGet(all_, a));
     EXPECT_EQ(frames[4], write);
     EXPECT_EQ(frames[4].size(), 18u);
     EXPECT_EQ(frames[5], Bytes{'E'});
-    for (int a = 24; a <= 37; ++a) EXPECT_EQ(service_.Value(radio_, a), kv::AlignGet(all_, a)) << a;
+    for (int a = 24; a <= 37; ++a)
+        EXPECT_EQ(service_.Value(radio_, a), kv::AlignGet(all_, a)) << a;
     EXPECT_TRUE(Noticed(AlignNotice::Kind::BatteryValue, 27));
 }
 
@@ -152,7 +161,8 @@ TEST_F(AlignSession, SamplesAskedWithoutATagAreOnlyShown) {
     Run([](AlignEngine& e) { return e.SampleBattery(0); });
     Run([](AlignEngine& e) { return e.SampleVox(); });
     auto found = [&](AlignNotice::Kind kind) {
-        return std::find_if(notices_.begin(), notices_.end(), [&](const AlignNotice& n) { return n.kind == kind; });
+        return std::find_if(notices_.begin(), notices_.end(),
+                            [&](const AlignNotice& n) { return n.kind == kind; });
     };
     ASSERT_NE(found(AlignNotice::Kind::BatterySample), notices_.end());
     EXPECT_EQ(found(AlignNotice::Kind::BatterySample)->value, 0x12);
@@ -176,7 +186,8 @@ TEST_F(AlignSession, PttSwitchesTheTransmitterOnAndOff) {
 }
 
 TEST_F(AlignSession, WriteSendsTheWholeCopy) {
-    for (int a = 0; a < kv::kAlignCopySize; ++a) kv::AlignPut(all_, a, static_cast<std::uint8_t>(a ^ 0x5A));
+    for (int a = 0; a < kv::kAlignCopySize; ++a)
+        kv::AlignPut(all_, a, static_cast<std::uint8_t>(a ^ 0x5A));
     const auto frames = Run([](AlignEngine& e) { return e.WriteAlignment(); });
     ASSERT_EQ(frames.size(), 20u);
     EXPECT_EQ(frames[18].size(), 20u);
@@ -221,7 +232,8 @@ TEST_P(AlignFailure, ReadEndsWithTheMessageAfterTheReplyTimeAndKeepsWhatArrived)
     const auto radio = RadioCopy();
     for (int a = 0; a < kv::kAlignCopySize; ++a) {
         const bool taken = a / 16 < c.blocksTaken;
-        ASSERT_EQ(copy[static_cast<std::size_t>(a)], taken ? radio[static_cast<std::size_t>(a)] : before[static_cast<std::size_t>(a)])
+        ASSERT_EQ(copy[static_cast<std::size_t>(a)],
+                  taken ? radio[static_cast<std::size_t>(a)] : before[static_cast<std::size_t>(a)])
             << c.name << " address " << a;
     }
     EXPECT_FALSE(engine_.busy());
@@ -230,20 +242,21 @@ TEST_P(AlignFailure, ReadEndsWithTheMessageAfterTheReplyTimeAndKeepsWhatArrived)
     EXPECT_TRUE(Noticed(AlignNotice::Kind::MainPanelEnabled));
     EXPECT_FALSE(Noticed(AlignNotice::Kind::Reload));
     // The end command was never sent.
-    for (const auto& f : line_.sentFrames()) EXPECT_NE(f, Bytes{'E'}) << c.name;
+    for (const auto& f : line_.sentFrames())
+        EXPECT_NE(f, Bytes{'E'}) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlignFailure,
-    ::testing::Values(
-        FailureCase{"wrong first byte", F(FrameKind::AlignRead, 3, FaultKind::WrongAnswer), 2},
-        FailureCase{"silent", F(FrameKind::AlignRead, 5, FaultKind::Silent), 4},
-        FailureCase{"short reply", F(FrameKind::AlignRead, 1, FaultKind::Shorten), 0},
-        FailureCase{"hang-up", F(FrameKind::AlignRead, 10, FaultKind::HangUp), 9},
-        FailureCase{"entry refused", F(FrameKind::Extension, 1, FaultKind::Refuse), 0}),
+    ::testing::Values(FailureCase{"wrong first byte", F(FrameKind::AlignRead, 3, FaultKind::WrongAnswer), 2},
+                      FailureCase{"silent", F(FrameKind::AlignRead, 5, FaultKind::Silent), 4},
+                      FailureCase{"short reply", F(FrameKind::AlignRead, 1, FaultKind::Shorten), 0},
+                      FailureCase{"hang-up", F(FrameKind::AlignRead, 10, FaultKind::HangUp), 9},
+                      FailureCase{"entry refused", F(FrameKind::Extension, 1, FaultKind::Refuse), 0}),
     [](const auto& info) {
         std::string n = info.param.name;
-        std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        std::replace_if(
+            n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return n;
     });
 
@@ -294,7 +307,8 @@ TEST_F(AlignSession, ClosingWithASilentRadioStillSendsTheEndCommand) {
 TEST_F(AlignSession, ClosingOutsideAlignmentModeSendsNothing) {
     Actions actions;
     EXPECT_TRUE(engine_.CloseQuery(actions));
-    EXPECT_TRUE(std::none_of(actions.begin(), actions.end(), [](const Action& a) { return a.kind == ActionKind::Send; }));
+    EXPECT_TRUE(std::none_of(actions.begin(), actions.end(),
+                             [](const Action& a) { return a.kind == ActionKind::Send; }));
 }
 
 TEST_F(AlignSession, NothingIsSentOverAClosedPortAndBusyKeepsSamplesBack) {

@@ -16,12 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 
 class AlignFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("kv5208-alignfile-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         all_ = MakeAll();
-        for (int a = 0; a < kv::kAlignCopySize; ++a) kv::AlignPut(all_, a, static_cast<std::uint8_t>(a * 7 + 1));
+        for (int a = 0; a < kv::kAlignCopySize; ++a)
+            kv::AlignPut(all_, a, static_cast<std::uint8_t>(a * 7 + 1));
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -42,14 +43,16 @@ TEST_F(AlignFile, RoundTripKeepsTheLocalCopyAndNothingElse) {
     const auto code = kv::EntryCode();
     EXPECT_TRUE(std::equal(code.begin(), code.end(), bytes.begin()));
     EXPECT_EQ(bytes[15], 0xFF);
-    for (int i = 304; i < 320; ++i) EXPECT_EQ(bytes[i], 0xFF);
+    for (int i = 304; i < 320; ++i)
+        EXPECT_EQ(bytes[i], 0xFF);
 
     kv::TALL other = MakeAll();
     const auto before = other.Image;
     ASSERT_EQ(kv::OpenAlignmentFile(other, path).result, kv::LoadResult::Ok);
     EXPECT_EQ(Slice(other, kv::kAlignStart, 288), Slice(all_, kv::kAlignStart, 288));
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + kv::kAlignStart, other.Image.begin()));
-    EXPECT_TRUE(std::equal(before.begin() + kv::kFactoryStart, before.end(), other.Image.begin() + kv::kFactoryStart));
+    EXPECT_TRUE(std::equal(before.begin() + kv::kFactoryStart, before.end(),
+                           other.Image.begin() + kv::kFactoryStart));
 }
 
 TEST_F(AlignFile, ForeignShortOrMissingFilesLeaveTheCopyAlone) {

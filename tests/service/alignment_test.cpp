@@ -15,15 +15,18 @@ TEST(AlignmentData, DefaultsDecodeToTheDocumentedValues) {
     kv::StoreAlignmentDefaults(all);
     auto le = [&](int a, int n) {
         long v = 0;
-        for (int i = n - 1; i >= 0; --i) v = v * 256 + kv::AlignGet(all, a + i);
+        for (int i = n - 1; i >= 0; --i)
+            v = v * 256 + kv::AlignGet(all, a + i);
         return v;
     };
     EXPECT_EQ(le(kv::align::kRefOsc, 4), 13000000);
     EXPECT_EQ(le(kv::align::kIntermediate, 3), 2645000);
     EXPECT_EQ(kv::AlignGet(all, kv::align::kPll), 0);
     const int battery[] = {150, 68, 0, 16, 110, 128, 144, 179, 195, 232, 99, 132, 176, 202};
-    for (int i = 0; i < 14; ++i) EXPECT_EQ(kv::AlignGet(all, 24 + i), battery[i]) << i;
-    for (int a = 64; a < kv::kAlignCopySize; ++a) ASSERT_EQ(kv::AlignGet(all, a), 0xFF) << a;
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(kv::AlignGet(all, 24 + i), battery[i]) << i;
+    for (int a = 64; a < kv::kAlignCopySize; ++a)
+        ASSERT_EQ(kv::AlignGet(all, a), 0xFF) << a;
     EXPECT_FALSE(kv::AlignmentErased(all));
 }
 
@@ -57,8 +60,10 @@ TEST(AlignmentData, AddressesAboveTheCopyNeverReachTheFactoryRegion) {
 
 TEST(AlignmentData, EntryCodeIsFiveCapitalLettersAndThreeDigits) {
     const auto code = kv::EntryCode();
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(code[i] >= 'A' && code[i] <= 'Z') << i;
-    for (int i = 5; i < 8; ++i) EXPECT_TRUE(code[i] >= '0' && code[i] <= '9') << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(code[i] >= 'A' && code[i] <= 'Z') << i;
+    for (int i = 5; i < 8; ++i)
+        EXPECT_TRUE(code[i] >= '0' && code[i] <= '9') << i;
 }
 
 struct FlagsCase {
@@ -100,7 +105,8 @@ TEST(AlignmentData, SegmentsOfABand) {
     auto vhf = kv::BuildSegments("136 - 174MHz");
     ASSERT_EQ(vhf.size(), 6u);
     const char* captions[] = {"136-140", "140-150", "150-160", "160-170", "170-180", "180-184"};
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(vhf[i].caption, captions[i]);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(vhf[i].caption, captions[i]);
     EXPECT_EQ(vhf[0].testFreq, "138.52500MHz");
     EXPECT_EQ(vhf[0].d, 3);
     EXPECT_EQ(vhf[5].d, 8);

@@ -35,7 +35,8 @@ TEST(FactoryCodec, DateStampsAndMcuClockTexts) {
     };
     EXPECT_EQ(kv::ReadDateStamp(record("")), "");
     EXPECT_EQ(kv::ReadDateStamp(record("E8 07 03 05 0E 07 09")), "2024-03-05 14:07:09");
-    EXPECT_EQ(kv::ReadDateStamp(record("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00")), "0-00-00 00:00:00");
+    EXPECT_EQ(kv::ReadDateStamp(record("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00")),
+              "0-00-00 00:00:00");
     const std::array<std::uint8_t, 14> digits = {2, 0, 2, 4, 0, 3, 0, 5, 1, 4, 0, 7, 0, 9};
     EXPECT_EQ(kv::DecodeMcuTime(digits), "2024-03-05 14:07:09 ");
 }
@@ -79,7 +80,8 @@ TEST(FactoryCodec, FieldsGoIntoTheirRecordsWithFFPadding) {
 TEST(FactoryCodec, StoringCopiesOnlyTheNineRecords) {
     kv::TALL all = kvtest::MakeAll();
     kv::FactoryRecords records;
-    for (std::size_t i = 0; i < records.size(); ++i) records[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i] = static_cast<std::uint8_t>(i);
     const auto before = all.Image;
     kv::StoreFactoryRecords(all, records);
     EXPECT_TRUE(std::equal(records.begin(), records.begin() + 144, all.Image.begin() + 848));
@@ -88,7 +90,7 @@ TEST(FactoryCodec, StoringCopiesOnlyTheNineRecords) {
 }
 
 class FactoryExchange : public ::testing::Test {
-protected:
+  protected:
     FactoryExchange() : all_(kvtest::ExchangeAll()), radio_(kvtest::RadioMemory(all_)) {}
 
     std::vector<Bytes> Run(FactoryEngine& engine) {
@@ -98,7 +100,8 @@ protected:
         return line.sentFrames();
     }
     Bytes RadioRecord(int r) const {
-        return Bytes(radio_.memory().begin() + RecordOffset(r), radio_.memory().begin() + RecordOffset(r) + 16);
+        return Bytes(radio_.memory().begin() + RecordOffset(r),
+                     radio_.memory().begin() + RecordOffset(r) + 16);
     }
 
     kv::TALL all_;
@@ -117,14 +120,16 @@ TEST_F(FactoryExchange, ReadAsksTheClockThenTheNineRecordsInOrder) {
     const Bytes headers[] = {{'C', 'T', 'W', 'R'}, {'C', 'T', 'O', 'R'}, {'C', 'S', 'T', 'R'},
                              {'C', 'A', 'V', 'R'}, {'C', 'P', 'D', 'R'}, {'C', 'E', 0, 'R'},
                              {'C', 'E', 1, 'R'},   {'C', 'E', 2, 'R'},   {'C', 'E', 3, 'R'}};
-    for (int r = 0; r < 9; ++r) EXPECT_EQ(frames[static_cast<std::size_t>(3 + r)], headers[r]) << r;
+    for (int r = 0; r < 9; ++r)
+        EXPECT_EQ(frames[static_cast<std::size_t>(3 + r)], headers[r]) << r;
     EXPECT_EQ(frames[12], Bytes{'E'});
     ASSERT_TRUE(finished_);
     EXPECT_EQ(finished_->outcome, Outcome::Success);
     EXPECT_EQ(finished_->key, "ReadOk");
     EXPECT_FALSE(finished_->closeWindow);
     for (int r = 0; r < 9; ++r)
-        EXPECT_EQ(Bytes(kv::Record(engine.records(), r).begin(), kv::Record(engine.records(), r).end()), RadioRecord(r));
+        EXPECT_EQ(Bytes(kv::Record(engine.records(), r).begin(), kv::Record(engine.records(), r).end()),
+                  RadioRecord(r));
     ASSERT_TRUE(engine.mcuTime());
     EXPECT_EQ(*engine.mcuTime(), "2024-03-05 14:07:09 ");
 }
@@ -140,7 +145,8 @@ TEST_F(FactoryExchange, ReadWithTheClockSwitchedOffAsksNoTime) {
 
 TEST_F(FactoryExchange, WriteSendsEveryRecordWithItsTag) {
     kv::FactoryRecords records{};
-    for (std::size_t i = 16; i < 144; ++i) records[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 16; i < 144; ++i)
+        records[i] = static_cast<std::uint8_t>(i);
     FactoryEngine engine(all_, false, true, records);
     const auto frames = Run(engine);
     ASSERT_EQ(frames.size(), 12u);
@@ -182,7 +188,8 @@ TEST_P(FactoryFails, EndsWithTheMessageAndKeepsOnlyWhatArrived) {
     if (c.reading) {
         for (int r = 0; r < 9; ++r) {
             const Bytes got(kv::Record(engine.records(), r).begin(), kv::Record(engine.records(), r).end());
-            EXPECT_EQ(got, r < c.recordsReceived ? RadioRecord(r) : Bytes(16, 0x5A)) << c.name << " record " << r;
+            EXPECT_EQ(got, r < c.recordsReceived ? RadioRecord(r) : Bytes(16, 0x5A))
+                << c.name << " record " << r;
         }
     }
 }
@@ -196,13 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         FactoryFailure{"wrong record header", true, F(FrameKind::RecordRead, 4, FaultKind::WrongAnswer), 3},
         FactoryFailure{"another record answered", true,
                        F(FrameKind::RecordRead, 2, FaultKind::Replace,
-                          Bytes{'C', 'T', 'W', 'W', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
+                         Bytes{'C', 'T', 'W', 'W', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
                        1},
         FactoryFailure{"hang-up", true, F(FrameKind::RecordRead, 6, FaultKind::HangUp), 5},
         FactoryFailure{"write refused", false, F(FrameKind::RecordWrite, 3, FaultKind::Refuse), 0}),
     [](const auto& info) {
         std::string n = info.param.name;
-        std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        std::replace_if(
+            n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return n;
     });
 

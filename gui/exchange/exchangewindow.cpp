@@ -1,0 +1,163 @@
+#include "exchange/exchangewindow.h"
+
+#include "common/messagebox.h"
+#include "enginerunner.h"
+#include "exchange/portchoice.h"
+#include "exchange/simulation.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace kv::gui {
+
+namespace {
+
+constexpr int kPasswordLength = 10;
+
+// Lets only digits (and the allowed extra characters), Backspace and Enter through from the
+// keyboard; Tab and Escape keep moving the focus and leaving the window.
+class PasswordEdit : public QLineEdit {
+  public:
+    PasswordEdit(QWidget* parent, QString extra) : QLineEdit(parent), extra_(std::move(extra)) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if (key == Qt::Key_Escape) {
+            event->ignore();
+            return;
+        }
+        const QString text = event->text();
+        const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+        const bool extra = text.size() == 1 && extra_.contains(text[0]);
+        const bool allowed =
+            key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter || digit || extra;
+        if (!allowed) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+  private:
+    QString extra_;
+};
+
+} // namespace
+
+QLineEdit* MakePasswordEdit(QWidget* parent, const char* name, const QString& extra) {
+    auto* edit = new PasswordEdit(parent, extra);
+    edit->setObjectName(name);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(kPasswordLength);
+    // Pasted text obeys the same rule as typed text.
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9%1]*").arg(QRegularExpression::escape(extra))), edit));
+    return edit;
+}
+
+TfExchangeWindow::TfExchangeWindow(AppState& state, QWidget* parent, const char* name, const QString& caption)
+    : QDialog(parent), state_(state), runner_(new io::EngineRunner(this)), exitTimer_(new QTimer(this)) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    // A fixed frame with only the system menu's close button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    exitTimer_->setObjectName("ExitTimer");
+    exitTimer_->setSingleShot(true);
+    exitTimer_->setInterval(protocol::kExitDelayMs);
+    connect(exitTimer_, &QTimer::timeout, this, [this] { close(); });
+    runner_->setBaudRate(io::BaudRateOfCode(state.all.BaudRate));
+    connect(runner_, &io::EngineRunner::portFailed, this, &TfExchangeWindow::PortFailed);
+    connect(runner_, &io::EngineRunner::progress, this, [this](int pos, int max) {
+        if (!pBar_) return;
+        pBar_->setMaximum(max);
+        pBar_->setValue(pos);
+    });
+    connect(runner_, &io::EngineRunner::message, this, [this](const QString& key) { ShowKey(key); });
+    connect(runner_, &io::EngineRunner::finished, this, &TfExchangeWindow::Finished);
+}
+
+TfExchangeWindow::~TfExchangeWindow() = default;
+
+QString TfExchangeWindow::MessageText(const QString& key) const {
+    if (key == QLatin1String("PortError") && !runner_->portFailureReason().isEmpty())
+        return CannotOpenPortText(state_, Q(state_.all.PortName), runner_->portFailureReason());
+    return Q(state_.lang.Text(S(key)));
+}
+
+void TfExchangeWindow::ShowKey(const QString& key) {
+    ShowMessageBox(state_, Q(state_.lang.Confirmation), MessageText(key), kMsgOk, this);
+}
+
+void TfExchangeWindow::CloseSoon() {
+    exitTimer_->start();
+}
+
+bool TfExchangeWindow::IsRunning() const {
+    return runner_->isRunning();
+}
+
+void TfExchangeWindow::OpenPort() {
+    QString error;
+    portPath_ = ExchangePortPath(state_, &error);
+    if (portPath_.isEmpty()) {
+        PortFailed(error);
+        return;
+    }
+    runner_->openPort(portPath_);
+}
+
+void TfExchangeWindow::RunEngine(protocol::Engine& engine) {
+    if (portPath_.isEmpty()) {
+        QString error;
+        portPath_ = ExchangePortPath(state_, &error);
+        if (portPath_.isEmpty()) {
+            PortFailed(error);
+            return;
+        }
+    }
+    runner_->run(portPath_, engine);
+}
+
+void TfExchangeWindow::PortFailed(const QString& reason) {
+    // An exchange that was opening the port reports the failure through its end.
+    if (runner_->isRunning() || closing_) return;
+    ShowMessageBox(state_, Q(state_.lang.Confirmation),
+                   CannotOpenPortText(state_, Q(state_.all.PortName), reason), kMsgOk, this);
+    CloseSoon();
+}
+
+void TfExchangeWindow::Finished(protocol::Outcome outcome, const QString& key, bool closeWindow) {
+    if (closing_) return;
+    ExchangeFinished(outcome, key, closeWindow);
+}
+
+void TfExchangeWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TfExchangeWindow::reject() {
+    closing_ = true;
+    exitTimer_->stop();
+    if (runner_->isRunning()) runner_->cancel();
+    runner_->closePort();
+    QDialog::reject();
+}
+
+void TfExchangeWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window is leaving it: as Cancel.
+    event->accept();
+    reject();
+}
+
+} // namespace kv::gui

@@ -1,0 +1,72 @@
+#include "exchange/portchoice.h"
+
+#include <algorithm>
+
+namespace kv::gui {
+
+bool IsSimulatedPort(std::string_view portName) {
+    return portName == kSimulatedPortName;
+}
+
+QString PortEntryText(const io::ComPort& port) {
+    QString text = port.name;
+    QString about = port.description;
+    if (about.isEmpty()) about = port.manufacturer;
+    if (!about.isEmpty()) text += QStringLiteral(" - ") + about;
+    if (!port.usbId.isEmpty()) text += QStringLiteral(" (") + port.usbId + QLatin1Char(')');
+    return text;
+}
+
+std::vector<PortEntry> PortEntries(const std::vector<io::ComPort>& ports) {
+    std::vector<PortEntry> entries;
+    for (const io::ComPort& p : ports)
+        entries.push_back({p.name, PortEntryText(p), !p.usbId.isEmpty(), false});
+    std::stable_partition(entries.begin(), entries.end(), [](const PortEntry& e) { return e.usb; });
+    entries.push_back(
+        {QString::fromLatin1(kSimulatedPortName), QString::fromLatin1(kSimulatedPortText), false, true});
+    return entries;
+}
+
+std::vector<PortEntry> PortEntries() {
+    return PortEntries(io::ListComPorts());
+}
+
+int FindPortEntry(const std::vector<PortEntry>& entries, const QString& portName) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].portName == portName) return static_cast<int>(i);
+    // A port stored by its device path ("/dev/ttyUSB0") is the entry of that device.
+    if (IsSimulatedPort(S(portName))) return -1;
+    const QString device = io::PortDevicePath(portName);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].simulated && io::PortDevicePath(entries[i].portName) == device)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString PortNameFromText(const std::vector<PortEntry>& entries, const QString& text) {
+    for (const PortEntry& e : entries)
+        if (e.text == text) return e.portName;
+    return text.trimmed();
+}
+
+QString PortDisplayName(const QString& portName) {
+    if (IsSimulatedPort(S(portName))) return QString::fromLatin1(kSimulatedPortText);
+    return portName;
+}
+
+QString CannotOpenPortText(const AppState& state, const QString& portName, const QString& reason) {
+    QString text = Q(state.lang.PortError);
+    QString detail = reason.trimmed();
+    if (!IsSimulatedPort(S(portName))) {
+        const QString hint = io::AccessHint(io::PortDevicePath(portName));
+        if (!hint.isEmpty() && !detail.contains(hint)) detail += (detail.isEmpty() ? "" : ". ") + hint;
+    }
+    const QString name = PortDisplayName(portName);
+    if (!name.isEmpty() || !detail.isEmpty()) {
+        text += QStringLiteral("\n\n") + name;
+        if (!detail.isEmpty()) text += (name.isEmpty() ? QString() : QStringLiteral(": ")) + detail;
+    }
+    return text;
+}
+
+} // namespace kv::gui

@@ -1,0 +1,192 @@
+// The engine comes before any Qt header: it has a member named like Qt's emit keyword.
+#include "protocol/write_engine.h"
+
+#include "exchange/writeradio.h"
+
+#include "common/messagebox.h"
+#include "enginerunner.h"
+#include "exchange/password.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kv::gui {
+
+namespace {
+
+constexpr int kWriteMaxBeforeModel = 34;
+
+protocol::ExchangeHooks DialogHooks(AppState& state, QWidget* window) {
+    protocol::ExchangeHooks hooks;
+    hooks.askPassword = [&state, window] { return RunPassWord(state, window); };
+    return hooks;
+}
+
+QToolButton* MakeGlyphButton(QWidget* parent, const char* name, Qt::ArrowType arrow) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setArrowType(arrow);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
+    : TfExchangeWindow(state, parent, "fWriteRadio", QStringLiteral("Write data to radio")),
+      engine_(std::make_unique<protocol::WriteEngine>(state.all, protocol::WriteOptions{},
+                                                      DialogHooks(state, this))),
+      cxBack_(new QTimer(this)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->setContentsMargins(16, 16, 16, 12);
+    pBar_ = new QProgressBar(this);
+    pBar_->setObjectName("pBar");
+    pBar_->setMinimumWidth(320);
+    pBar_->setRange(0, kWriteMaxBeforeModel);
+    pBar_->setValue(0);
+    outer->addWidget(pBar_);
+
+    xpPass_ = new QWidget(this);
+    xpPass_->setObjectName("xpPass");
+    auto* grid = new QGridLayout(xpPass_);
+    grid->setContentsMargins(0, 4, 0, 4);
+    auto* lPass1 = new QLabel(QStringLiteral("Pass Word:"), xpPass_);
+    lPass1->setObjectName("lPass_1");
+    cxPass_ = MakePasswordEdit(xpPass_, "cxPass", QStringLiteral("."));
+    auto* lPass2 = new QLabel(QStringLiteral("New Pass Word:"), xpPass_);
+    lPass2->setObjectName("lPass_2");
+    cxNew_ = MakePasswordEdit(xpPass_, "cxNew", QStringLiteral("."));
+    cxNew_->setEnabled(false);
+    grid->addWidget(lPass1, 0, 0);
+    grid->addWidget(cxPass_, 0, 1);
+    grid->addWidget(lPass2, 1, 0);
+    grid->addWidget(cxNew_, 1, 1);
+    xpPass_->hide();
+    outer->addWidget(xpPass_);
+
+    // Whether this writing updates the password; ticked and cleared with the panel.
+    cxUpd_ = new QCheckBox(this);
+    cxUpd_->setObjectName("cxUpd");
+    cxUpd_->hide();
+    connect(cxUpd_, &QCheckBox::toggled, this, [this](bool on) { cxNew_->setEnabled(on); });
+
+    auto* buttons = new QHBoxLayout;
+    cxPwdDw_ = MakeGlyphButton(this, "cxPwdDw", Qt::DownArrow);
+    cxPwdUp_ = MakeGlyphButton(this, "cxPwdUp", Qt::UpArrow);
+    cxPwdDw_->hide();
+    cxPwdUp_->hide();
+    buttons->addWidget(cxPwdDw_);
+    buttons->addWidget(cxPwdUp_);
+    buttons->addStretch();
+    btnOk_ = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk_->setObjectName("btnOk");
+    btnOk_->setDefault(true);
+    auto* btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnOk_);
+    buttons->addWidget(btnCancel);
+    outer->addLayout(buttons);
+
+    cxBack_->setObjectName("cxBack");
+    cxBack_->setSingleShot(true);
+    cxBack_->setInterval(protocol::kWriteReadyAgainMs);
+    connect(cxBack_, &QTimer::timeout, this, &TfWriteRadio::cxBackTimer);
+    connect(btnOk_, &QPushButton::clicked, this, &TfWriteRadio::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfWriteRadio::reject);
+    connect(cxPwdDw_, &QToolButton::clicked, this, &TfWriteRadio::cxPwdDwClick);
+    connect(cxPwdUp_, &QToolButton::clicked, this, &TfWriteRadio::cxPwdUpClick);
+}
+
+TfWriteRadio::~TfWriteRadio() = default;
+
+void TfWriteRadio::FormShow() {
+    ApplyLanguage(state_, this, false);
+    // The password panel is offered only when a universal password is configured.
+    cxPwdDw_->setVisible(!state_.all.UniversalPassword.empty());
+    cxPwdUp_->hide();
+    pBar_->setRange(0, kWriteMaxBeforeModel);
+    pBar_->setValue(0);
+    cxPass_->setText(Q(state_.all.CurrentPassword));
+    OpenPort();
+}
+
+void TfWriteRadio::cxPwdDwClick() {
+    cxPwdDw_->hide();
+    cxPwdUp_->show();
+    cxUpd_->setChecked(true);
+    cxNew_->setEnabled(true);
+    xpPass_->show();
+}
+
+void TfWriteRadio::cxPwdUpClick() {
+    cxPwdDw_->show();
+    cxPwdUp_->hide();
+    cxUpd_->setChecked(false);
+    cxNew_->setEnabled(false);
+    xpPass_->hide();
+}
+
+void TfWriteRadio::SetControlsEnabled(bool enabled) {
+    cxPass_->setEnabled(enabled);
+    cxUpd_->setEnabled(enabled);
+    cxNew_->setEnabled(enabled && cxUpd_->isChecked());
+    btnOk_->setEnabled(enabled);
+}
+
+void TfWriteRadio::btnOkClick() {
+    if (IsRunning()) return;
+    cxBack_->stop();
+    SetControlsEnabled(false);
+    protocol::WriteOptions options;
+    // A password typed into the open panel is not asked again through the password dialog.
+    options.passwordPanelOpen = !xpPass_->isHidden();
+    options.updatePassword = cxUpd_->isChecked();
+    options.newPassword = S(cxNew_->text());
+    engine_->setOptions(std::move(options));
+    engine_->setPassword(S(cxPass_->text()));
+    RunEngine(*engine_);
+}
+
+void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& key, bool closeWindow) {
+    if (closeWindow) {
+        // A refusal or a time-out: the window closes after its message.
+        btnOk_->setEnabled(true);
+        if (!key.isEmpty()) ShowKey(key);
+        CloseSoon();
+        return;
+    }
+    if (!key.isEmpty()) ShowKey(key);
+    if (outcome == protocol::Outcome::Success) {
+        // Ready for the next radio shortly after the message.
+        pBar_->setValue(0);
+        cxBack_->start();
+        return;
+    }
+    // A new password that cannot be stored is refused before anything is sent: correct it and retry.
+    if (key == QLatin1String("PwdError")) cxBackTimer();
+    // Otherwise (an exchange that could not start) the window stays idle until it is closed.
+}
+
+void TfWriteRadio::cxBackTimer() {
+    cxBack_->stop();
+    // The port stays with the window between writings.
+    if (!runner_->isPortOpen()) OpenPort();
+    SetControlsEnabled(true);
+}
+
+void RunWriteRadio(AppState& state, QWidget* parent) {
+    TfWriteRadio window(state, parent);
+    window.exec();
+}
+
+} // namespace kv::gui

@@ -1,0 +1,1377 @@
+// The engine header comes before any Qt header: the exchange headers name a member emit().
+#include "protocol/align_engine.h"
+
+#include "service/debugfrm.h"
+
+#include "codec/freq.h"
+#include "codec/numtext.h"
+#include "codec/tone.h"
+#include "common/messagebox.h"
+#include "files/alignfile.h"
+#include "state/tall.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace kv::gui {
+
+using protocol::AlignNotice;
+
+namespace {
+
+constexpr int kShwTimerMs = 500;
+constexpr int kClientWidth = 776;
+constexpr int kClientHeight = 495;
+const QColor kButtonFace(0xF0, 0xF0, 0xF0);
+const char* const kDataFilter = "数据文件(*.dat)";
+
+// A track bar that only the mouse moves.
+class TrackBar : public QSlider {
+  public:
+    explicit TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) { setFocusPolicy(Qt::NoFocus); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
+// The battery bars: name, alignment address, text of the window's battery list.
+struct BatteryBar {
+    const char* name;
+    int address;
+    const char* text;
+};
+constexpr BatteryBar kBatteryBars[] = {
+    {"tbBat0", 27,
+     "Low power Off: less than, the machine automatically shut down (0 or 255 to cancel the low power "
+     "shutdown)"},
+    {"tbBat1", 28, "Low non-Tx: less than limited emission."},
+    {"tbBat2", 29, "Battery alarm: less than, flashing lights alarm tone."},
+    {"tbBat3", 30, "Battery low: less than, flashing lights flashing."},
+    {"tbBat4", 31, "Medium voltage: greater than, less than, low power"},
+    {"tbBat5", 32, "Full voltage: high power, greater than, less than"},
+    {"tbBat6", 33, "High non-Tx: more than high, limited emission."},
+    {"tbBaS1", 34,
+     "Display 1 Level: less than zero, that is greater than the lattice, and less than two [shows] shows a "
+     "lattice,."},
+    {"tbBaS2", 35,
+     "Display 2 Level: less than two lattice, shows a greater than three and less than [show] shows two "
+     "lattice, lattice."},
+    {"tbBaS3", 36,
+     "Display 3 Level: less than two lattice, lattice display, display more than three squares."},
+    {"tbBaS4", 37,
+     "Display 4 Level: less than three lattice, lattice display, display more than four squares."},
+    {"tbBaV1", 24, "Pull resistance: the practical application value of the resistance plate."},
+    {"tbBaV2", 25, "drop resistance: pull-down resistor selection for resistance on the board."},
+    {"tbBaV3", 26, "Sampling error: application errors for adjustment."},
+};
+
+const QStringList kVcoItems = {"<Selected>", "12.800MHz", "13.000MHz", "14.400MHz", "16.800MHz", "19.200MHz",
+                               "19.800MHz",  "20.250MHz", "20.950MHz", "26.000MHz", "38.400MHz"};
+const QStringList kIfItems = {"<Selected>", "49.950MHz", "47.250MHz", "45.100MHz", "45.000MHz",
+                              "38.850MHz",  "29.250MHz", "26.450MHz", "25.550MHz", "21.700MHz",
+                              "21.400MHz",  "20.250MHz", "19.650MHz", "10.700MHz"};
+const QStringList kPllItems = {"<Selected>", "LMX2332", "LMX2330"};
+const QStringList kDtmfDigits = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                 "8", "9", "A", "B", "C", "D", "#", "*"};
+
+std::uint32_t LittleEndian(const TALL& all, int a, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = v * 256 + AlignGet(all, a + i);
+    return v;
+}
+
+QString ToneName(int row) {
+    return QString("%1").arg(row, 2, 10, QChar('0'));
+}
+
+// Tone text of a row label without its unit.
+std::string ToneOfCaption(const QString& caption) {
+    QString t = caption;
+    if (t.endsWith("Hz")) t.chop(2);
+    return S(t.trimmed());
+}
+
+} // namespace
+
+TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidget* parent)
+    : QDialog(parent), state_(state), link_(std::move(link)),
+      engine_(std::make_unique<protocol::AlignEngine>(state.all, extras_)) {
+    setObjectName("fDebugFrm");
+    setWindowTitle("Parameter adjustment");
+    setModal(true);
+    setFixedSize(kClientWidth, kClientHeight);
+    engine_->setNotify([this](const AlignNotice& n) { OnNotice(n); });
+    connect(link_.get(), &ServiceLink::portOpened, this, [this] { everOpened_ = true; });
+    connect(link_.get(), &ServiceLink::finished, this, [this](protocol::Outcome, const QString& key, bool) {
+        if (key == "PortError") {
+            // A port that cannot be opened when the window is shown closes it; later only the
+            // message is shown and nothing is sent.
+            ShowConfirmation(state_, "PortError", this);
+            cxAll_->setEnabled(true);
+            if (!everOpened_)
+                QTimer::singleShot(kShwTimerMs, this, [this] {
+                    closeAllowed_ = true;
+                    done(QDialog::Rejected);
+                });
+            return;
+        }
+        closeAllowed_ = true;
+        done(QDialog::Accepted);
+    });
+    BuildLayout();
+    FormShow();
+}
+
+TfDebugFrm::~TfDebugFrm() {
+    engine_->setNotify(nullptr);
+}
+
+const std::string& TfDebugFrm::testFrequency() const {
+    return engine_->testFrequency();
+}
+
+bool TfDebugFrm::progressShown() const {
+    return engine_->progressVisible();
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+void TfDebugFrm::SetIndicator(QFrame* frame, const QColor& color) {
+    frame->setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(color.name()));
+}
+
+TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, const QString& name, int tag,
+                                    int min, int max, const QString& label, bool marker) {
+    Bar b;
+    b.tag = tag;
+    auto* l = new QLabel(label, page);
+    l->setObjectName("l" + name.mid(2));
+    grid->addWidget(l, row, 0);
+    b.bar = new TrackBar(page);
+    b.bar->setObjectName(name);
+    b.bar->setRange(min, max);
+    b.bar->installEventFilter(this);
+    grid->addWidget(b.bar, row, 1);
+    b.field = new QLineEdit(page);
+    b.field->setObjectName("ce" + name.mid(2));
+    b.field->setFixedWidth(48);
+    grid->addWidget(b.field, row, 2);
+    if (marker) {
+        b.marker = new QFrame(page);
+        b.marker->setObjectName(name.startsWith("tbSql")   ? "fSql" + name.mid(5)
+                                : name.startsWith("tbPwr") ? "FPwr_" + name.mid(5)
+                                                           : "f" + name.mid(2));
+        b.marker->setFixedSize(12, 12);
+        grid->addWidget(b.marker, row, 3);
+    }
+    connect(b.bar, &QSlider::valueChanged, this, [this, name](int v) {
+        Bar& bar = bars_[name];
+        bar.bar->setProperty("kvMoved", true);
+        if (BarsLoaded) MoveMarker(bar);
+        bar.field->setText(QString::number(v));
+        Highlight(bar.field);
+    });
+    connect(b.bar, &QSlider::sliderReleased, this, [this, name] {
+        Bar& bar = bars_[name];
+        if (!bar.bar->property("kvMoved").toBool()) return;
+        bar.bar->setProperty("kvMoved", false);
+        BarReleased(name, bar.bar->value());
+    });
+    connect(b.field, &QLineEdit::returnPressed, this,
+            [this, name] { ValueTyped("ce" + name.mid(2), bars_[name].field->text()); });
+    return bars_[name] = b;
+}
+
+void TfDebugFrm::BuildLayout() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 0);
+    cxAll_ = new QWidget(this);
+    cxAll_->setObjectName("cxAll");
+    auto* all = new QVBoxLayout(cxAll_);
+    all->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, const char* text) {
+        auto* b = new QPushButton(text, cxAll_);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    auto indicator = [&](const char* name, const QColor& color) {
+        auto* f = new QFrame(cxAll_);
+        f->setObjectName(name);
+        f->setFixedSize(14, 14);
+        SetIndicator(f, color);
+        buttons->addWidget(f);
+        return f;
+    };
+    cxDebug_ = button("cxDebug", "Debug");
+    cxOver_ = button("cxOver", "End Debug");
+    cxOver_->setEnabled(false);
+    fSTx_ = indicator("fSTx", kButtonFace);
+    cxBand_ = button("cxBand", "Narrow");
+    fD0_ = indicator("fD0", Qt::darkCyan);
+    cxPtt_ = button("cxPtt", "PTT");
+    fTxAs_ = indicator("fTxAs", kButtonFace);
+    cxRead_ = button("cxRead", "Read(F7)");
+    cxWrite_ = button("cxWrite", "Write(F9)");
+    cxPromEs_ = new QCheckBox("When write frequency to write data", cxAll_);
+    cxPromEs_->setObjectName("cxPromEs");
+    buttons->addWidget(cxPromEs_);
+    buttons->addStretch();
+    all->addLayout(buttons);
+    connect(cxDebug_, &QPushButton::clicked, this, &TfDebugFrm::cxDebugClick);
+    connect(cxOver_, &QPushButton::clicked, this, &TfDebugFrm::cxOverClick);
+    connect(cxBand_, &QPushButton::clicked, this, &TfDebugFrm::cxBandClick);
+    connect(cxPtt_, &QPushButton::clicked, this, &TfDebugFrm::cxPttClick);
+    connect(cxRead_, &QPushButton::clicked, this, &TfDebugFrm::ReadAlignment);
+    connect(cxWrite_, &QPushButton::clicked, this, &TfDebugFrm::WriteAlignment);
+    connect(cxPromEs_, &QCheckBox::toggled, this,
+            [this](bool on) { state_.all.AlignmentIncluded = on ? 1 : 0; });
+
+    // Hidden labels that carry translatable texts.
+    auto hidden = [&](const char* name, const char* text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->hide();
+        return l;
+    };
+    hidden("lWide", "Wide");
+    hidden("LNarr", "Narrow");
+    hidden("lComState", "Com State:");
+    hidden("cxDctsHint", "Adjustment Tx QT/DQT deviation of %s.");
+    hidden("clVol_Nals", "Nal.");
+    hidden("clVol_Comp", "Comp");
+    hidden("clVol_Scrm", "Scrm");
+    hidden("clVol_Both", "Both");
+
+    cxBase_ = new QTabWidget(cxAll_);
+    cxBase_->setObjectName("cxBase");
+    cxBase_->addTab(BuildBaseSets(), "Base Sets");
+    cxBase_->addTab(BuildBattery(), "Battery");
+    cxBase_->addTab(BuildRxTx(), "Rx and Tx");
+    cxBase_->addTab(BuildVolume(), "Volume");
+    connect(cxBase_, &QTabWidget::currentChanged, this, [this] { HideEditors(); });
+    all->addWidget(cxBase_, 1);
+    outer->addWidget(cxAll_, 1);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName("MainBar");
+    bar->setSizeGripEnabled(false);
+    statusPort_ = new QLabel(this);
+    statusPort_->setFixedWidth(130);
+    cxBar_ = new QProgressBar(this);
+    cxBar_->setObjectName("cxBar");
+    cxBar_->setFixedWidth(150);
+    cxBar_->setTextVisible(false);
+    cxBar_->hide();
+    statusFile_ = new QLabel(this);
+    statusFile_->setFixedWidth(260);
+    bar->addWidget(statusPort_);
+    bar->addWidget(cxBar_);
+    bar->addWidget(statusFile_);
+    outer->addWidget(bar);
+
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence("Ctrl+N"), Qt::Key_N},   {QKeySequence("Ctrl+O"), Qt::Key_O},
+        {QKeySequence("Ctrl+S"), Qt::Key_S},   {QKeySequence("Ctrl+A"), Qt::Key_A},
+        {QKeySequence("Ctrl+X"), Qt::Key_X},   {QKeySequence(Qt::Key_F7), Qt::Key_F7},
+        {QKeySequence(Qt::Key_F9), Qt::Key_F9}};
+    for (const auto& [sequence, key] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, [this, key = key] { KeyCommand(key); });
+    }
+}
+
+QWidget* TfDebugFrm::BuildBaseSets() {
+    auto* page = new QWidget;
+    page->setObjectName("cpBase");
+    auto* grid = new QGridLayout(page);
+    pValue_ = page;
+    auto list = [&](const char* name, const char* label, const QStringList& items, int row) {
+        auto* l = new QLabel(label, page);
+        l->setObjectName(QString("l") + name);
+        adjustLabels_.push_back(l);
+        auto* box = new QComboBox(page);
+        box->setObjectName(name);
+        box->addItems(items);
+        box->setProperty("kvTag", -3);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(box, row, 1);
+        connect(box, &QComboBox::activated, this, [this, box] { BaseListChanged(box); });
+        return box;
+    };
+    cxVco_ = list("cxVco", "Vco", kVcoItems, 0);
+    cxMid_ = list("cxMid", "IF", kIfItems, 1);
+    cxPLL_ = list("cxPLL", "Pll", kPllItems, 2);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(2, 1);
+    return page;
+}
+
+QWidget* TfDebugFrm::BuildBattery() {
+    auto* page = new QWidget;
+    page->setObjectName("cpBats");
+    auto* layout = new QVBoxLayout(page);
+    cxBatS_ = new QTabWidget(page);
+    cxBatS_->setObjectName("cxBatS");
+    const char* pages[] = {"Compare", "Sampling", "Display"};
+    const char* pageNames[] = {"cpBatCmp", "cpBatSmp", "cpBatDsp"};
+    std::array<QGridLayout*, 3> grids{};
+    std::array<int, 3> rows{};
+    for (int p = 0; p < 3; ++p) {
+        auto* w = new QWidget;
+        w->setObjectName(pageNames[p]);
+        grids[static_cast<std::size_t>(p)] = new QGridLayout(w);
+        cxBatS_->addTab(w, pages[p]);
+    }
+    for (const auto& b : kBatteryBars) {
+        const QString name = b.name;
+        const std::size_t p = name.startsWith("tbBat") ? 0 : name.startsWith("tbBaV") ? 1 : 2;
+        QWidget* w = cxBatS_->widget(static_cast<int>(p));
+        const QString text = QString::fromUtf8(b.text);
+        const bool signedValue = b.address == align::kSamplingError;
+        Bar& bar = AddBar(w, grids[p], rows[p], name, b.address, signedValue ? -128 : 0,
+                          signedValue ? 127 : 255, text.section(':', 0, 0), false);
+        bar.bar->setToolTip(text);
+        auto* sample = new QPushButton("...", w);
+        sample->setObjectName("cx" + name.mid(2));
+        sample->setToolTip("点击读取当前电压对应的数据,并更新.");
+        const int tag = b.address - (align::kBattery - 1);
+        sample->setEnabled(tag != 2 && tag != 3);
+        if (tag >= 4)
+            connect(sample, &QPushButton::clicked, this, [this, tag] {
+                Exec([tag](protocol::AlignEngine& e) { return e.SampleBattery(tag); }, false);
+            });
+        grids[p]->addWidget(sample, rows[p], 4);
+        ++rows[p];
+    }
+    for (int p = 0; p < 3; ++p)
+        grids[static_cast<std::size_t>(p)]->setRowStretch(rows[static_cast<std::size_t>(p)] + 1, 1);
+    auto* notes = new QLabel("Note: the highest voltage input to the chip pins shall\nnot exceed the "
+                             "reference voltage sampling chip!",
+                             cxBatS_->widget(1));
+    notes->setObjectName("lBatNote");
+    grids[1]->addWidget(notes, rows[1], 0, 1, 5);
+    layout->addWidget(cxBatS_, 1);
+
+    auto* samples = new QHBoxLayout;
+    auto field = [&](const char* name) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(name);
+        e->setReadOnly(true);
+        e->setFixedWidth(48);
+        return e;
+    };
+    auto* cxBat = new QPushButton("Battery Value", page);
+    cxBat->setObjectName("cxBat");
+    cxBat->setToolTip("点击读取当前电压对应的数据.");
+    cxBat_1_ = field("cxBat_1");
+    cxBat_2_ = field("cxBat_2");
+    auto* cxVox = new QPushButton("Vox Sampled", page);
+    cxVox->setObjectName("cxVox");
+    cxVox->setToolTip("点击读取当前声控对应的电压数据.");
+    cxVox_1_ = field("cxVox_1");
+    cxVox_2_ = field("cxVox_2");
+    for (QWidget* w : std::initializer_list<QWidget*>{cxBat, cxBat_1_, cxBat_2_, cxVox, cxVox_1_, cxVox_2_})
+        samples->addWidget(w);
+    samples->addStretch();
+    connect(cxBat, &QPushButton::clicked, this,
+            [this] { Exec([](protocol::AlignEngine& e) { return e.SampleBattery(0); }, false); });
+    connect(cxVox, &QPushButton::clicked, this,
+            [this] { Exec([](protocol::AlignEngine& e) { return e.SampleVox(); }, false); });
+    layout->addLayout(samples);
+    cxBat_Hint_ = new QLabel(page);
+    cxBat_Hint_->setObjectName("cxBat_Hint");
+    layout->addWidget(cxBat_Hint_);
+    return page;
+}
+
+QWidget* TfDebugFrm::BuildRxTx() {
+    auto* page = new QWidget;
+    page->setObjectName("cpRxTx");
+    auto* layout = new QHBoxLayout(page);
+    tpRxTx_ = new QWidget(page);
+    tpRxTx_->setObjectName("tpRxTx");
+    auto* segs = new QVBoxLayout(tpRxTx_);
+    for (int i = 0; i < kMaxSegments; ++i) {
+        auto* l = new QLabel(tpRxTx_);
+        l->setObjectName(QString("cxL%1").arg(i, 2, 10, QChar('0')));
+        l->setFrameShape(QFrame::Panel);
+        l->setAutoFillBackground(true);
+        l->setAlignment(Qt::AlignCenter);
+        l->installEventFilter(this);
+        segs->addWidget(l);
+        segmentLabels_.push_back(l);
+    }
+    segs->addStretch();
+    cxFreq_Val_ = new QLineEdit(tpRxTx_);
+    cxFreq_Val_->setObjectName("cxFreq_Val");
+    cxFreq_Val_->hide();
+    cxFreq_Val_->installEventFilter(this);
+    connect(cxFreq_Val_, &QLineEdit::returnPressed, this,
+            [this] { ApplyTestFrequency(cxFreq_Val_->text()); });
+    layout->addWidget(tpRxTx_);
+
+    auto* right = new QVBoxLayout;
+    cxRxTx_ = new QTabWidget(page);
+    cxRxTx_->setObjectName("cxRxTx");
+    auto newPage = [&](const char* name, const char* caption) {
+        auto* w = new QWidget;
+        w->setObjectName(name);
+        cxRxTx_->addTab(w, caption);
+        return std::make_pair(w, new QGridLayout(w));
+    };
+    {
+        auto [w, grid] = newPage("cpRxSql", "Rx Squelch");
+        for (int i = 0; i < 9; ++i) {
+            Bar& b = AddBar(w, grid, i, QString("tbSql%1").arg(i + 1), align::kSquelchLow + i, 0, 255,
+                            QString("Squelch Lv%1").arg(i + 1), true);
+            b.bar->setToolTip("调整接收信号静噪级别的门限.");
+        }
+        auto* low = new QRadioButton("Low 5 MHz", w);
+        low->setObjectName("cxSql_Lv");
+        low->setChecked(true);
+        cxSql_Hv_ = new QRadioButton("High 5 MHz", w);
+        cxSql_Hv_->setObjectName("cxSql_Hv");
+        grid->addWidget(low, 9, 0);
+        grid->addWidget(cxSql_Hv_, 9, 1);
+        connect(cxSql_Hv_, &QRadioButton::toggled, this, [this] { LoadSegmentValues(); });
+    }
+    {
+        auto [w, grid] = newPage("cpRxSen", "Rx Adjust");
+        const char* labels[] = {"Adjust [0-1]", "Adjust [2-3]", "Adjust [4-5]", "Adjust [6-7]",
+                                "Adjust [8-9]"};
+        for (int i = 0; i < 5; ++i) {
+            AddBar(w, grid, i, QString("tbSen%1").arg(i + 1), align::kRxAdjust + i, 0, 255, labels[i], false);
+            senLabels_.push_back(w->findChild<QLabel*>(QString("lSen%1").arg(i + 1)));
+        }
+        grid->setRowStretch(5, 1);
+    }
+    {
+        auto [w, grid] = newPage("cpTxPwr", "Tx Power");
+        const char* labels[] = {"Power-Low", "Power-Middle", "Power-High"};
+        for (int i = 0; i < 3; ++i) {
+            Bar& b =
+                AddBar(w, grid, i, QString("tbPwr%1").arg(i), align::kPowerLow + i, 0, 255, labels[i], true);
+            b.bar->setToolTip(QString("功率-%1:调整发射时选择 [%1级] 功率所对应的功率大小.").arg(i));
+        }
+        auto* low = new QRadioButton("Low 5 MHz", w);
+        low->setObjectName("cxPwr_Lv");
+        low->setChecked(true);
+        cxPwr_Hv_ = new QRadioButton("High 5 MHz", w);
+        cxPwr_Hv_->setObjectName("cxPwr_Hv");
+        grid->addWidget(low, 3, 0);
+        grid->addWidget(cxPwr_Hv_, 3, 1);
+        grid->setRowStretch(4, 1);
+        connect(cxPwr_Hv_, &QRadioButton::toggled, this, [this] { LoadSegmentValues(); });
+    }
+    {
+        auto [w, grid] = newPage("cpTxMod", "Tx Mod");
+        AddBar(w, grid, 0, "tbTxMods", align::kVoiceMod, 1, 255, "Voice Mod", false)
+            .bar->setToolTip("MOD调制:调整MOD发射调制大小,具有宽窄带之分.");
+        AddBar(w, grid, 1, "tbTxTone", align::kToneMod, 1, 255, "Tone Mod", false)
+            .bar->setToolTip("单音调制:调整发射单音信号调制大小,具有宽窄带之分.");
+        AddBar(w, grid, 2, "tbTxDtmf", align::kDtmfMod, 1, 255, "DTMF Mod", false)
+            .bar->setToolTip("DTMF调制:调整发射DTMF调制大小,具有宽窄带之分.");
+        cxTone_ = new QCheckBox("Tone", w);
+        cxTone_->setObjectName("cxTone");
+        cxVal_Tone_ = new QLineEdit("1750", w);
+        cxVal_Tone_->setObjectName("cxVal_Tone");
+        cxDtmf_ = new QCheckBox("DTMF", w);
+        cxDtmf_->setObjectName("cxDtmf");
+        cxVal_Dtmf_ = new QComboBox(w);
+        cxVal_Dtmf_->setObjectName("cxVal_Dtmf");
+        cxVal_Dtmf_->addItems(kDtmfDigits);
+        cxVal_Dtmf_->setCurrentIndex(8);
+        cxVal_Dtmf_->setProperty("kvTag", -2);
+        grid->addWidget(cxTone_, 3, 0);
+        grid->addWidget(cxVal_Tone_, 3, 1);
+        grid->addWidget(new QLabel("Hz", w), 3, 2);
+        grid->addWidget(cxDtmf_, 4, 0);
+        grid->addWidget(cxVal_Dtmf_, 4, 1);
+        grid->setRowStretch(5, 1);
+        connect(cxTone_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxTone_); });
+        connect(cxDtmf_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxDtmf_); });
+        connect(cxVal_Tone_, &QLineEdit::returnPressed, this, [this] {
+            const int hz = std::clamp(cxVal_Tone_->text().toInt(), 280, 3500);
+            cxVal_Tone_->setText(QString::number(hz));
+            if (cxTone_->isChecked() && !Busy) TestToneClicked(nullptr);
+        });
+        connect(cxVal_Dtmf_, &QComboBox::activated, this, [this] {
+            if (cxDtmf_->isChecked() && !Busy) TestToneClicked(nullptr);
+        });
+    }
+    {
+        auto [w, grid] = newPage("cpTxCts", "Tx CTCSS/DCS");
+        const auto rows = ToneGroups();
+        for (int g = 0; g < kToneGroupCount; ++g) {
+            const int col = g < 11 ? 0 : 5;
+            const int row = g % 11;
+            auto* sub = new QGridLayout;
+            Bar& b = AddBar(w, sub, 0, "tbTxCts" + ToneName(g), rows[static_cast<std::size_t>(g)].code, 0,
+                            255, rows[static_cast<std::size_t>(g)].tone, true);
+            grid->addLayout(sub, row, col);
+            QLabel* label = w->findChild<QLabel*>("lTxCts" + ToneName(g));
+            label->installEventFilter(this);
+            toneLabels_.push_back(label);
+            (void)b;
+        }
+        cxDcts_Val_ = new QComboBox(w);
+        cxDcts_Val_->setObjectName("cxDcts_Val");
+        cxDcts_Val_->setEditable(true);
+        cxDcts_Val_->setProperty("kvTag", -2);
+        cxDcts_Val_->hide();
+        cxDcts_Val_->lineEdit()->installEventFilter(this);
+        connect(cxDcts_Val_->lineEdit(), &QLineEdit::returnPressed, this,
+                [this] { ApplyRowTone(cxDcts_Val_->currentText()); });
+        connect(cxDcts_Val_, &QComboBox::activated, this,
+                [this] { ApplyRowTone(cxDcts_Val_->currentText()); });
+    }
+    connect(cxRxTx_, &QTabWidget::currentChanged, this, &TfDebugFrm::RxTxPageChanged);
+    right->addWidget(cxRxTx_, 1);
+    cxRxTx_Hint_ = new QLabel(page);
+    cxRxTx_Hint_->setObjectName("cxRxTx_Hint");
+    right->addWidget(cxRxTx_Hint_);
+    layout->addLayout(right, 1);
+    return page;
+}
+
+QWidget* TfDebugFrm::BuildVolume() {
+    auto* page = new QWidget;
+    page->setObjectName("cxVolSw");
+    auto* grid = new QGridLayout(page);
+    const char* names[] = {"cxVol_Tone", "cxVol_Nals", "cxVol_Comp", "cxVol_Scrm", "cxVol_Both"};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QRadioButton(i == 0 ? "Beep" : "", page);
+        b->setObjectName(names[i]);
+        grid->addWidget(b, 0, i);
+        pathButtons_.push_back(b);
+        connect(b, &QRadioButton::clicked, this, &TfDebugFrm::PathClicked);
+    }
+    pathButtons_[1]->setChecked(true);
+    auto* l1 = new QLabel("Rx AAF", page);
+    l1->setObjectName("lRxAaf");
+    cxRxAaf_ = new QComboBox(page);
+    cxRxAaf_->setObjectName("cxRxAaf");
+    cxRxAaf_->addItems({" 00dB", " 06dB", " 12dB", " 12dB"});
+    cxRxAaf_->setToolTip("接收增益(提示音无效)");
+    auto* l2 = new QLabel("Vol Gain", page);
+    l2->setObjectName("lVolGain");
+    cxVolGain_ = new QComboBox(page);
+    cxVolGain_->setObjectName("cxVolGain");
+    cxVolGain_->addItems({"-30dB", "-24dB", "-18dB", "-12dB", "-06dB", " 00dB", "+06dB", "+12dB"});
+    cxVolGain_->setToolTip("音量粗调");
+    grid->addWidget(l1, 1, 0);
+    grid->addWidget(cxRxAaf_, 1, 1);
+    grid->addWidget(l2, 2, 0);
+    grid->addWidget(cxVolGain_, 2, 1);
+    connect(cxRxAaf_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
+    connect(cxVolGain_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
+    auto* sub = new QGridLayout;
+    AddBar(page, sub, 0, "tbVolFine", align::kVolume + 1, 0, 255, "Vol FNG", false)
+        .bar->setToolTip("音量细调");
+    grid->addLayout(sub, 3, 0, 1, 5);
+    grid->setRowStretch(4, 1);
+    return page;
+}
+
+// ---- showing ----------------------------------------------------------------------------------
+
+void TfDebugFrm::FormShow() {
+    ApplyLanguage(state_, this, false);
+    SetupToneRows();
+    cxAll_->setEnabled(false);
+    Busy = true;
+    BarsLoaded = true;
+    if (AlignmentErased(state_.all)) StoreAlignmentDefaults(state_.all);
+    QTimer::singleShot(kShwTimerMs, this, [this] {
+        cxAll_->setEnabled(true);
+        EnableAdjustment(true);
+    });
+    BuildSegmentLabels();
+    if (!segments_.empty()) SelectSegment(0);
+    {
+        const QSignalBlocker block(cxPromEs_);
+        cxPromEs_->setChecked(state_.all.AlignmentIncluded != 0);
+    }
+    Busy = false;
+    // The port opens now; the radio enters alignment mode only with "Debug".
+    link_->run(*engine_);
+    Busy = true;
+    LoadAll();
+    cxRxTx_->setCurrentIndex(0);
+    Busy = false;
+    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
+}
+
+void TfDebugFrm::SetupToneRows() {
+    const QString hint = findChild<QLabel*>("cxDctsHint")->text();
+    const auto rows = ToneGroups();
+    for (int g = 0; g < kToneGroupCount; ++g) {
+        const auto& row = rows[static_cast<std::size_t>(g)];
+        toneLabels_[static_cast<std::size_t>(g)]->setText(row.tone);
+        toneLabels_[static_cast<std::size_t>(g)]->setToolTip(row.range);
+        bars_["tbTxCts" + ToneName(g)].bar->setToolTip(g == kDcsRow ? QString("调整发射数字亚音频的频偏大小.")
+                                                                    : QString(hint).replace("%s", row.range));
+    }
+}
+
+void TfDebugFrm::BuildSegmentLabels() {
+    segments_ = BuildSegments(state_.all.BandText);
+    for (int i = 0; i < kMaxSegments; ++i) {
+        QLabel* l = segmentLabels_[static_cast<std::size_t>(i)];
+        if (i < static_cast<int>(segments_.size())) {
+            const Segment& s = segments_[static_cast<std::size_t>(i)];
+            l->setText(Q(s.caption));
+            l->setToolTip(Q(s.testFreq));
+            l->setProperty("kvTag", s.d);
+            l->show();
+        } else {
+            l->setText("");
+            l->setProperty("kvTag", 0);
+            l->hide();
+        }
+    }
+}
+
+void TfDebugFrm::EnableAdjustment(bool on) {
+    pValue_->setEnabled(on);
+    cxBase_->setEnabled(on);
+    for (QLabel* l : adjustLabels_)
+        l->setEnabled(on);
+    cxVco_->setEnabled(on);
+    cxMid_->setEnabled(on);
+    cxPLL_->setEnabled(on);
+    cxBand_->setEnabled(on);
+    cxPtt_->setEnabled(on);
+}
+
+// ---- loading ----------------------------------------------------------------------------------
+
+void TfDebugFrm::LoadAll() {
+    const bool was = Busy;
+    Busy = true;
+    LoadBaseValues();
+    LoadSegmentValues();
+    LoadVolumeValues();
+    Busy = was;
+}
+
+void TfDebugFrm::ShowBarValue(Bar& bar, std::optional<std::uint8_t> value) {
+    const QSignalBlocker block(bar.bar);
+    if (!value) {
+        // A value above the local copy that this window has not sent: the radio's value is unknown.
+        bar.bar->setValue(bar.bar->minimum());
+        bar.field->clear();
+        return;
+    }
+    int v = *value;
+    if (bar.bar->minimum() < 0) v = static_cast<std::int8_t>(*value);
+    bar.bar->setValue(v);
+    bar.field->setText(QString::number(bar.bar->value()));
+}
+
+void TfDebugFrm::LoadBaseValues() {
+    const TALL& all = state_.all;
+    powerLevel_ = std::min(AlignGet(all, align::kPowerLevel) & 0x07, 2);
+    const std::uint8_t f = AlignGet(all, align::kTestFlags);
+    bandwidth_ = (f & flags::kBandwidth) != 0 ? 1 : 0;
+    cxBand_->setText(findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text());
+    SetIndicator(fD0_, bandwidth_ ? QColor(Qt::green) : QColor(Qt::darkCyan));
+    const int toneBits = (f >> 6) & 0x03;
+    cxTone_->setChecked(toneBits == 1);
+    cxDtmf_->setChecked(toneBits == 2);
+    if (toneBits == 1) {
+        const int hz = AlignGet(all, 4) | AlignGet(all, 5) << 8;
+        cxVal_Tone_->setText(QString::number(hz >= 280 && hz <= 3500 ? hz : 1750));
+    } else if (toneBits == 2) {
+        const int index = AlignGet(all, 4);
+        cxVal_Dtmf_->setCurrentIndex(index <= 15 ? index : 8);
+    }
+    const AudioPath path = PathOfFlags(f);
+    pathButtons_[static_cast<std::size_t>(path)]->setChecked(true);
+    squelchLevel_ = InRangeOr(AlignGet(all, align::kSquelchLevel), 0, 8, 4);
+
+    auto select = [](QComboBox* box, const QString& text) {
+        const int i = box->findText(text);
+        box->setCurrentIndex(i > 0 ? i : 0);
+    };
+    select(cxVco_, Q(FormatFixed(LittleEndian(all, align::kRefOsc, 4) / 1e6, 3)) + "MHz");
+    select(cxMid_, Q(FormatFixed(LittleEndian(all, align::kIntermediate, 3) / 1e5, 3)) + "MHz");
+    const int pll = AlignGet(all, align::kPll);
+    cxPLL_->setCurrentIndex(pll <= 1 ? pll + 1 : 0);
+    LoadBatteryValues();
+    // The markers show the levels under adjustment.
+    for (auto& [name, bar] : bars_)
+        if (bar.marker) bar.marker->setStyleSheet("");
+    if (Bar* b = BarByName(QString("tbSql%1").arg(squelchLevel_ + 1))) MoveMarker(*b);
+    if (Bar* b = BarByName(QString("tbPwr%1").arg(powerLevel_))) MoveMarker(*b);
+    if (Bar* b = BarByName("tbTxCts" + ToneName(toneRow_))) MoveMarker(*b);
+}
+
+void TfDebugFrm::LoadBatteryValues() {
+    for (const auto& b : kBatteryBars)
+        ShowBarValue(bars_[b.name], AlignGet(state_.all, b.address));
+}
+
+void TfDebugFrm::LoadSegmentValues() {
+    BarsLoaded = false;
+    AlignView view{state_.all, extras_};
+    const int squelchHigh = High(cxSql_Hv_) * align::kSquelchHighOffset;
+    const int powerHigh = High(cxPwr_Hv_) * align::kPowerHighOffset;
+    for (auto& [name, bar] : bars_) {
+        int a = -1;
+        if (bar.tag >= 69 && bar.tag <= 77)
+            a = SegmentAddress(d_, bar.tag) + squelchHigh;
+        else if (bar.tag >= 64 && bar.tag <= 68)
+            a = SegmentAddress(d_, bar.tag);
+        else if (bar.tag >= 87 && bar.tag <= 89)
+            a = SegmentAddress(d_, bar.tag) + powerHigh;
+        else if (bar.tag >= 93 && bar.tag <= 143)
+            a = SegmentAddress(d_, bar.tag) + bandwidth_;
+        if (a >= 0) ShowBarValue(bar, view.Get(a));
+        bar.bar->setProperty("kvMoved", false);
+    }
+    BarsLoaded = true;
+}
+
+void TfDebugFrm::LoadVolumeValues() {
+    const bool was = Busy;
+    Busy = true;
+    const char* hidden[] = {nullptr, "clVol_Nals", "clVol_Comp", "clVol_Scrm", "clVol_Both"};
+    const QString band = findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text();
+    for (int i = 1; i < 5; ++i)
+        pathButtons_[static_cast<std::size_t>(i)]->setText(findChild<QLabel*>(hidden[i])->text() + "-" +
+                                                           band);
+    cxRxAaf_->setEnabled(Path() != AudioPath::Beep);
+    const int base = VolumeBase(Path(), bandwidth_);
+    const std::uint8_t level = AlignGet(state_.all, base);
+    cxRxAaf_->setCurrentIndex(level & 0x03);
+    cxVolGain_->setCurrentIndex(level >> 5 & 0x07);
+    ShowBarValue(bars_["tbVolFine"], AlignGet(state_.all, base + 1));
+    Busy = was;
+}
+
+void TfDebugFrm::UpdateSensitivityHints() {
+    auto mhz = ParseDecimal(ToneOfCaption(Q(engine_->testFrequency()).remove("MHz")));
+    const QString f = Q(FormatFixed(mhz.value_or(0), 5)).rightJustified(9, '0');
+    const int u = f.size() > 2 ? f[2].digitValue() : -1;
+    const QString head = f.left(2);
+    for (int i = 0; i < 5; ++i) {
+        QLabel* l = senLabels_[static_cast<std::size_t>(i)];
+        l->setStyleSheet(u / 2 == i ? "color: blue;" : "");
+        bars_[QString("tbSen%1").arg(i + 1)].bar->setToolTip(
+            QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz").arg(head).arg(2 * i).arg(2 * i + 1));
+    }
+}
+
+// ---- bars and values --------------------------------------------------------------------------
+
+TfDebugFrm::Bar* TfDebugFrm::BarByName(const QString& name) {
+    auto it = bars_.find(name);
+    return it == bars_.end() ? nullptr : &it->second;
+}
+
+void TfDebugFrm::Highlight(QLineEdit* field) {
+    if (highlighted_ && highlighted_ != field) highlighted_->setStyleSheet("");
+    field->setStyleSheet("color: red;");
+    highlighted_ = field;
+}
+
+void TfDebugFrm::MoveMarker(const Bar& bar) {
+    if (!bar.marker) return;
+    const QString name = bar.bar->objectName();
+    QString prefix = name.left(name.startsWith("tbTxCts") ? 7 : 5);
+    for (auto& [n, b] : bars_)
+        if (b.marker && n.startsWith(prefix)) b.marker->setStyleSheet("");
+    bar.marker->setStyleSheet("background-color: red;");
+    if (prefix == "tbSql")
+        squelchLevel_ = bar.tag - align::kSquelchLow;
+    else if (prefix == "tbPwr")
+        powerLevel_ = bar.tag - align::kPowerLow;
+    else
+        toneRow_ = name.mid(7, 2).toInt();
+}
+
+void TfDebugFrm::BarReleased(const QString& barName, int value) {
+    Bar* bar = BarByName(barName);
+    if (!bar || Busy) return;
+    if (bar->bar->value() != value) {
+        const QSignalBlocker block(bar->bar);
+        bar->bar->setValue(value);
+    }
+    bar->field->setText(QString::number(bar->bar->value()));
+    MoveMarker(*bar);
+    WriteControlValue(bar->tag, bar->bar->value(), barName);
+}
+
+void TfDebugFrm::ValueTyped(const QString& fieldName, const QString& text) {
+    Bar* bar = BarByName("tb" + fieldName.mid(2));
+    if (!bar) return;
+    bool ok = false;
+    int v = text.trimmed().toInt(&ok);
+    if (!ok) v = bar->bar->value();
+    // A typed value is limited to the bar's range, never refused.
+    v = std::clamp(v, bar->bar->minimum(), bar->bar->maximum());
+    Highlight(bar->field);
+    BarReleased(bar->bar->objectName(), v);
+}
+
+int TfDebugFrm::High(QRadioButton* high) const {
+    return high && high->isChecked() ? 1 : 0;
+}
+
+AudioPath TfDebugFrm::Path() const {
+    for (std::size_t i = 0; i < pathButtons_.size(); ++i)
+        if (pathButtons_[i]->isChecked()) return static_cast<AudioPath>(i);
+    return AudioPath::Normal;
+}
+
+std::uint8_t TfDebugFrm::Flags() const {
+    return BuildFlags(bandwidth_, Path(), cxTone_->isChecked(), cxDtmf_->isChecked());
+}
+
+std::array<std::uint8_t, 2> TfDebugFrm::ToneBytes() const {
+    if (cxDtmf_->isChecked()) return {static_cast<std::uint8_t>(cxVal_Dtmf_->currentIndex()), 0xFF};
+    if (cxTone_->isChecked()) {
+        const int hz = std::clamp(cxVal_Tone_->text().toInt(), 280, 3500);
+        return {static_cast<std::uint8_t>(hz & 0xFF), static_cast<std::uint8_t>(hz >> 8)};
+    }
+    return {0xFF, 0xFF};
+}
+
+void TfDebugFrm::WriteControlValue(int tag, int value, const QString& barName) {
+    const auto v = static_cast<std::uint8_t>(value & 0xFF);
+    const std::array<std::uint8_t, 1> one = {v};
+    std::function<protocol::Actions(protocol::AlignEngine&)> command;
+    if (tag >= 24 && tag <= 37) {
+        std::array<std::uint8_t, align::kBatteryCount> values{};
+        for (const auto& b : kBatteryBars)
+            values[static_cast<std::size_t>(b.address - align::kBattery)] =
+                static_cast<std::uint8_t>(bars_[b.name].bar->value() & 0xFF);
+        command = [values](protocol::AlignEngine& e) { return e.WriteValues(align::kBattery, values); };
+    } else if (tag >= 69 && tag <= 86) {
+        const std::array<std::uint8_t, 1> level = {static_cast<std::uint8_t>(tag - align::kSquelchLow)};
+        const int a = SegmentAddress(d_, tag) + align::kSquelchHighOffset * High(cxSql_Hv_);
+        command = [level, a, one](protocol::AlignEngine& e) {
+            return e.WriteTwo(align::kSquelchLevel, level, a, one);
+        };
+    } else if (tag >= 64 && tag <= 68) {
+        const int a = SegmentAddress(d_, tag);
+        command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
+    } else if (tag >= 87 && tag <= 92) {
+        const std::array<std::uint8_t, 1> level = {static_cast<std::uint8_t>(tag - align::kPowerLow)};
+        const int a = SegmentAddress(d_, tag) + align::kPowerHighOffset * High(cxPwr_Hv_);
+        command = [level, a, one](protocol::AlignEngine& e) {
+            return e.WriteTwo(align::kPowerLevel, level, a, one);
+        };
+    } else if (tag >= 93 && tag <= 98) {
+        const int a = SegmentAddress(d_, tag) + bandwidth_;
+        command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
+    } else if (tag >= 99 && tag <= 143) {
+        cxTone_->setChecked(false);
+        cxDtmf_->setChecked(false);
+        const int row = barName.mid(7, 2).toInt();
+        ToneWord word;
+        try {
+            word = EncodeTone(ToneOfCaption(toneLabels_[static_cast<std::size_t>(row)]->text()));
+        } catch (const ConversionError&) {
+        }
+        const std::array<std::uint8_t, 3> tone = {word.lo, word.hi, Flags()};
+        const int a = SegmentAddress(d_, tag) + bandwidth_;
+        command = [tone, a, one](protocol::AlignEngine& e) {
+            return e.WriteTwo(align::kTestTone, tone, a, one);
+        };
+    } else if (tag >= 38 && tag <= 63) {
+        const int a = VolumeBase(Path(), bandwidth_) + tag - align::kVolume;
+        command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
+    }
+    if (command) Exec(std::move(command), false);
+}
+
+// ---- lists, buttons and pages -----------------------------------------------------------------
+
+void TfDebugFrm::BaseListChanged(QComboBox* box) {
+    if (Busy || box->currentIndex() <= 0) return;
+    if (box == cxPLL_) {
+        const std::array<std::uint8_t, 1> b = {static_cast<std::uint8_t>(box->currentIndex() - 1)};
+        Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kPll, b); }, false);
+        return;
+    }
+    const double mhz = ParseDecimal(S(box->currentText().remove("MHz"))).value_or(0);
+    if (box == cxVco_) {
+        const auto hz = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e6));
+        const std::array<std::uint8_t, 4> b = {
+            static_cast<std::uint8_t>(hz), static_cast<std::uint8_t>(hz >> 8),
+            static_cast<std::uint8_t>(hz >> 16), static_cast<std::uint8_t>(hz >> 24)};
+        Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kRefOsc, b); }, false);
+    } else {
+        const auto units = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e5));
+        const std::array<std::uint8_t, 3> b = {static_cast<std::uint8_t>(units),
+                                               static_cast<std::uint8_t>(units >> 8),
+                                               static_cast<std::uint8_t>(units >> 16)};
+        Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kIntermediate, b); }, false);
+    }
+}
+
+void TfDebugFrm::cxBandClick() {
+    bandwidth_ = bandwidth_ ? 0 : 1;
+    cxBand_->setText(findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text());
+    SetIndicator(fD0_, bandwidth_ ? QColor(Qt::green) : QColor(Qt::darkCyan));
+    // The new bandwidth goes to the radio at once, so that what is measured matches what is shown.
+    const std::array<std::uint8_t, 1> f = {Flags()};
+    Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFlags, f); }, false);
+    LoadSegmentValues();
+    LoadVolumeValues();
+}
+
+void TfDebugFrm::PathClicked() {
+    const std::array<std::uint8_t, 1> f = {Flags()};
+    if (!Busy) Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFlags, f); }, false);
+    LoadVolumeValues();
+}
+
+void TfDebugFrm::TestToneClicked(QCheckBox* box) {
+    if (box == cxTone_ && cxTone_->isChecked()) cxDtmf_->setChecked(false);
+    if (box == cxDtmf_ && cxDtmf_->isChecked()) cxTone_->setChecked(false);
+    const auto tone = ToneBytes();
+    const std::array<std::uint8_t, 3> bytes = {tone[0], tone[1], Flags()};
+    Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+}
+
+void TfDebugFrm::RxTxPageChanged(int page) {
+    HideEditors();
+    if (Busy) return;
+    if (page == 0 || page == 1) {
+        if (AlignGet(state_.all, 4) == 0xFF && AlignGet(state_.all, 5) == 0xFF) return;
+        cxTone_->setChecked(false);
+        cxDtmf_->setChecked(false);
+        const std::array<std::uint8_t, 3> bytes = {0xFF, 0xFF, Flags()};
+        Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+    } else if (page == 4) {
+        cxTone_->setChecked(false);
+        cxDtmf_->setChecked(false);
+        ToneWord word;
+        try {
+            word = EncodeTone(ToneOfCaption(toneLabels_[static_cast<std::size_t>(toneRow_)]->text()));
+        } catch (const ConversionError&) {
+        }
+        const std::array<std::uint8_t, 3> bytes = {word.lo, word.hi, Flags()};
+        Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+    }
+}
+
+void TfDebugFrm::VolumeListChanged() {
+    if (Busy) return;
+    WriteControlValue(align::kVolume, cxRxAaf_->currentIndex() + 32 * cxVolGain_->currentIndex(),
+                      "tbVolLevel");
+}
+
+void TfDebugFrm::HideEditors() {
+    cxFreq_Val_->hide();
+    cxDcts_Val_->hide();
+}
+
+// ---- segments and tone rows -------------------------------------------------------------------
+
+void TfDebugFrm::SelectSegment(int index) {
+    if (index < 0 || index >= static_cast<int>(segments_.size())) return;
+    if (selectedSegment_ >= 0) segmentLabels_[static_cast<std::size_t>(selectedSegment_)]->setStyleSheet("");
+    const Segment& s = segments_[static_cast<std::size_t>(index)];
+    d_ = s.d;
+    engine_->setTestFrequency(S(segmentLabels_[static_cast<std::size_t>(index)]->toolTip()));
+    UpdateSensitivityHints();
+    if (!Busy) {
+        try {
+            const FreqBytes f = EncodeFreq(engine_->testFrequency());
+            Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFreq, f); }, false);
+        } catch (const ConversionError&) {
+        }
+    }
+    segmentLabels_[static_cast<std::size_t>(index)]->setStyleSheet("background-color: aqua;");
+    selectedSegment_ = index;
+    LoadSegmentValues();
+    LoadVolumeValues();
+    HideEditors();
+}
+
+void TfDebugFrm::OpenFrequencyEditor() {
+    if (selectedSegment_ < 0) return;
+    QLabel* label = segmentLabels_[static_cast<std::size_t>(selectedSegment_)];
+    cxFreq_Val_->setText(Q(engine_->testFrequency()).remove("MHz"));
+    cxFreq_Val_->setGeometry(label->geometry().right() + 2, label->y(), 90, label->height());
+    cxFreq_Val_->show();
+    cxFreq_Val_->raise();
+    cxFreq_Val_->setFocus();
+}
+
+void TfDebugFrm::ApplyTestFrequency(const QString& text) {
+    cxFreq_Val_->hide();
+    if (selectedSegment_ < 0) return;
+    const Segment& s = segments_[static_cast<std::size_t>(selectedSegment_)];
+    auto mhz = ParseDecimal(S(text));
+    // An empty or unreadable entry keeps the previous frequency.
+    if (!mhz) return;
+    const QString freq = Q(FormatFixed(LimitTestFreq(state_.all, s, *mhz), 5)) + "MHz";
+    segmentLabels_[static_cast<std::size_t>(selectedSegment_)]->setToolTip(freq);
+    engine_->setTestFrequency(S(freq));
+    UpdateSensitivityHints();
+    const FreqBytes f = EncodeFreq(S(freq));
+    Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFreq, f); }, false);
+}
+
+void TfDebugFrm::SelectToneRow(int row) {
+    if (row < 0 || row >= kToneGroupCount) return;
+    HideEditors();
+    Bar& bar = bars_["tbTxCts" + ToneName(row)];
+    MoveMarker(bar);
+    // The row's test tone goes to the radio, so its deviation can be measured at once.
+    cxTone_->setChecked(false);
+    cxDtmf_->setChecked(false);
+    ToneWord word;
+    try {
+        word = EncodeTone(ToneOfCaption(toneLabels_[static_cast<std::size_t>(row)]->text()));
+    } catch (const ConversionError&) {
+    }
+    const std::array<std::uint8_t, 3> bytes = {word.lo, word.hi, Flags()};
+    Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+}
+
+void TfDebugFrm::OpenToneEditor() {
+    QLabel* label = toneLabels_[static_cast<std::size_t>(toneRow_)];
+    const auto& group = ToneGroups()[static_cast<std::size_t>(toneRow_)];
+    cxDcts_Val_->clear();
+    for (const std::string& t : StandardTestTones()) {
+        const bool dcs = t[0] == 'D';
+        if (toneRow_ == kDcsRow ? dcs : (!dcs && ToneFitsRow(group, t))) cxDcts_Val_->addItem(Q(t));
+    }
+    cxDcts_Val_->setEditText(label->text().remove("Hz"));
+    cxDcts_Val_->setGeometry(label->geometry().right() + 2, label->y(), 90, label->height() + 4);
+    cxDcts_Val_->show();
+    cxDcts_Val_->raise();
+    cxDcts_Val_->setFocus();
+}
+
+void TfDebugFrm::ApplyRowTone(const QString& input) {
+    cxDcts_Val_->hide();
+    QString text;
+    if (toneRow_ == kDcsRow) {
+        text = Q(NormaliseDcsText(S(input.trimmed()), "D"));
+        if (text.isEmpty()) return;
+    } else {
+        const auto& group = ToneGroups()[static_cast<std::size_t>(toneRow_)];
+        // A tone outside the row or a text that is no number changes nothing.
+        if (!ToneFitsRow(group, S(input))) return;
+        text = Q(FormatFixed(*ParseDecimal(S(input)), 1)) + "Hz";
+    }
+    toneLabels_[static_cast<std::size_t>(toneRow_)]->setText(text);
+    ToneWord word;
+    try {
+        word = EncodeTone(ToneOfCaption(text));
+    } catch (const ConversionError&) {
+        return;
+    }
+    const std::array<std::uint8_t, 2> bytes = {word.lo, word.hi};
+    Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+}
+
+// ---- exchange ---------------------------------------------------------------------------------
+
+void TfDebugFrm::Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen) {
+    if (!mayOpen && !link_->isPortOpen()) return;
+    engine_->setPortOpen(true);
+    engine_->Queue(std::move(command));
+    link_->run(*engine_);
+}
+
+void TfDebugFrm::cxDebugClick() {
+    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
+    if (cxBase_->currentIndex() != 0) cxBase_->setCurrentIndex(0);
+    cxRxTx_->setCurrentIndex(0);
+    cxAll_->setEnabled(false);
+    Exec([](protocol::AlignEngine& e) { return e.EnterAlignment(); }, true);
+}
+
+void TfDebugFrm::ReadAlignment() {
+    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
+    cxAll_->setEnabled(false);
+    Exec([](protocol::AlignEngine& e) { return e.ReadAlignment(); }, true);
+}
+
+void TfDebugFrm::WriteAlignment() {
+    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
+    cxAll_->setEnabled(false);
+    Exec([](protocol::AlignEngine& e) { return e.WriteAlignment(); }, true);
+}
+
+void TfDebugFrm::cxOverClick() {
+    Exec([](protocol::AlignEngine& e) { return e.LeaveAlignment(); }, false);
+}
+
+void TfDebugFrm::cxPttClick() {
+    Exec([](protocol::AlignEngine& e) { return e.Ptt(); }, false);
+}
+
+void TfDebugFrm::OnNotice(const AlignNotice& n) {
+    using K = AlignNotice::Kind;
+    switch (n.kind) {
+    case K::ProgressShown:
+        cxBar_->setRange(0, n.value);
+        cxBar_->setValue(0);
+        cxBar_->show();
+        break;
+    case K::ProgressPos:
+        cxBar_->setValue(n.value);
+        break;
+    case K::ProgressHidden:
+        cxBar_->hide();
+        break;
+    case K::AdjustmentEnabled:
+        EnableAdjustment(n.value != 0);
+        break;
+    case K::MainPanelEnabled:
+        cxAll_->setEnabled(true);
+        break;
+    case K::Reload:
+        LoadAll();
+        cxRxTx_->setCurrentIndex(0);
+        break;
+    case K::AlignMode:
+        SetIndicator(fSTx_, n.value ? QColor(Qt::red) : kButtonFace);
+        if (n.value) cxOver_->setEnabled(true);
+        break;
+    case K::BatterySample:
+        cxBat_1_->setText(QString::number(n.value));
+        cxBat_2_->setText(QString::number(n.value2));
+        break;
+    case K::BatteryValue:
+        LoadBatteryValues();
+        break;
+    case K::VoxSample:
+        cxVox_1_->setText(QString::number(n.value));
+        cxVox_2_->setText(QString::number(n.value2));
+        break;
+    case K::Transmit:
+        SetIndicator(fTxAs_, n.value ? QColor(Qt::red) : kButtonFace);
+        break;
+    case K::Message:
+        // Shown once the engine has finished handling its event.
+        QTimer::singleShot(0, this, [this, key = n.key] { ShowConfirmation(state_, key, this); });
+        break;
+    case K::PortClosed:
+        statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Close));
+        link_->closePort();
+        cxBase_->setCurrentIndex(0);
+        EnableAdjustment(false);
+        break;
+    case K::CloseWindow:
+        break; // the link reports the end of the exchange
+    }
+}
+
+// ---- files and keys ---------------------------------------------------------------------------
+
+void TfDebugFrm::KeyCommand(int key) {
+    if (engine_->progressVisible()) return;
+    switch (key) {
+    case Qt::Key_N:
+        NewValues();
+        break;
+    case Qt::Key_O:
+        OpenFile();
+        break;
+    case Qt::Key_S:
+        SaveFile(false);
+        break;
+    case Qt::Key_A:
+        SaveFile(true);
+        break;
+    case Qt::Key_X:
+        close();
+        break;
+    case Qt::Key_F7:
+        ReadAlignment();
+        break;
+    case Qt::Key_F9:
+        WriteAlignment();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfDebugFrm::NewValues() {
+    AlignmentFileName.clear();
+    StoreAlignmentDefaults(state_.all);
+    statusFile_->clear();
+    LoadAll();
+    cxBase_->setCurrentIndex(0);
+    cxRxTx_->setCurrentIndex(0);
+}
+
+void TfDebugFrm::OpenFile() {
+    const QString path = state_.hooks.fileDialog
+                             ? state_.hooks.fileDialog(false, "", "", kDataFilter)
+                             : QFileDialog::getOpenFileName(this, QString(), QString(), kDataFilter);
+    if (path.isEmpty()) return;
+    AlignmentFileName = path;
+    const LoadOutcome outcome = kv::OpenAlignmentFile(state_.all, S(path));
+    if (outcome.result != LoadResult::Ok) {
+        ShowConfirmation(state_,
+                         outcome.result == LoadResult::ModelWrong  ? "ModError"
+                         : outcome.result == LoadResult::Truncated ? "FileError"
+                                                                   : "PortError",
+                         this);
+        AlignmentFileName.clear();
+        return;
+    }
+    Busy = true;
+    LoadAll();
+    cxBase_->setCurrentIndex(0);
+    SelectSegment(0);
+    cxRxTx_->setCurrentIndex(0);
+    Busy = false;
+    statusFile_->setText(QFileInfo(path).fileName());
+}
+
+void TfDebugFrm::SaveFile(bool saveAs) {
+    if (saveAs) AlignmentFileName.clear();
+    if (AlignmentFileName.isEmpty()) {
+        QString path = state_.hooks.fileDialog
+                           ? state_.hooks.fileDialog(true, "", "", kDataFilter)
+                           : QFileDialog::getSaveFileName(this, QString(), QString(), kDataFilter, nullptr,
+                                                          QFileDialog::DontConfirmOverwrite);
+        if (path.isEmpty()) return;
+        if (QFileInfo(path).suffix().isEmpty()) path += ".dat";
+        if (QFileInfo::exists(path) &&
+            ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.FileExists), kMsgYesNo, this) !=
+                kResultYes) {
+            return;
+        }
+        AlignmentFileName = path;
+    }
+    std::string error;
+    if (!kv::SaveAlignmentFile(state_.all, S(AlignmentFileName), &error)) {
+        ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.FileError) + "\n" + Q(error),
+                       kMsgOk, this);
+        return;
+    }
+    statusFile_->setText(QFileInfo(AlignmentFileName).fileName());
+}
+
+// ---- closing and mouse ------------------------------------------------------------------------
+
+void TfDebugFrm::closeEvent(QCloseEvent* event) {
+    if (closeAllowed_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    protocol::Actions actions;
+    if (engine_->CloseQuery(actions)) {
+        closeAllowed_ = true;
+        link_->closePort();
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!actions.empty()) {
+        if (!link_->isPortOpen()) {
+            // Nothing can reach the radio any more: the window goes now.
+            closeAllowed_ = true;
+            QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+            return;
+        }
+        engine_->Queue([actions](protocol::AlignEngine&) { return actions; });
+        link_->run(*engine_);
+    }
+}
+
+void TfDebugFrm::reject() {
+    if (closeAllowed_) {
+        QDialog::reject();
+        return;
+    }
+    close();
+}
+
+bool TfDebugFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (qobject_cast<QSlider*>(watched)) return true; // bars change only with the mouse
+        if (watched == cxFreq_Val_ && key->key() == Qt::Key_Escape) {
+            cxFreq_Val_->hide();
+            return true;
+        }
+        if (cxDcts_Val_ && watched == cxDcts_Val_->lineEdit()) {
+            const int k = key->key();
+            if (k == Qt::Key_Backspace || k == Qt::Key_Return || k == Qt::Key_Enter || key->text().isEmpty())
+                return false;
+            const QChar c = key->text().at(0).toUpper();
+            const bool allowed = toneRow_ == kDcsRow
+                                     ? ((c >= '0' && c <= '7') || c == 'D' || c == 'I' || c == 'N')
+                                     : (c.isDigit() || c == '.');
+            return !allowed;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && watched == cxFreq_Val_) cxFreq_Val_->hide();
+    if (event->type() == QEvent::Enter) {
+        if (auto* slider = qobject_cast<QSlider*>(watched)) {
+            const int tag = bars_.count(slider->objectName()) ? bars_[slider->objectName()].tag : 0;
+            (tag >= 24 && tag <= 37 ? cxBat_Hint_ : cxRxTx_Hint_)->setText(slider->toolTip());
+        }
+    }
+    if (event->type() == QEvent::Leave && qobject_cast<QSlider*>(watched)) {
+        cxBat_Hint_->clear();
+        cxRxTx_Hint_->clear();
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        for (int i = 0; i < static_cast<int>(segmentLabels_.size()); ++i) {
+            if (watched != segmentLabels_[static_cast<std::size_t>(i)]) continue;
+            if (mouse->button() == Qt::LeftButton)
+                SelectSegment(i);
+            else if (mouse->button() == Qt::RightButton && i == selectedSegment_)
+                OpenFrequencyEditor();
+            return true;
+        }
+        for (int g = 0; g < static_cast<int>(toneLabels_.size()); ++g) {
+            if (watched != toneLabels_[static_cast<std::size_t>(g)]) continue;
+            if (mouse->button() == Qt::LeftButton)
+                SelectToneRow(g);
+            else if (mouse->button() == Qt::RightButton && g == toneRow_)
+                OpenToneEditor();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RunDebugFrm(AppState& state, QWidget* parent) {
+    TfDebugFrm window(state, MakePortLink(state), parent);
+    window.exec();
+}
+
+} // namespace kv::gui

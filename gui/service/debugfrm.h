@@ -1,0 +1,190 @@
+// The parameter adjustment window: the radio's alignment values as lists, bars and value fields,
+// grouped in pages. Every change goes to the radio at once in a script of its own while the radio
+// is kept in alignment mode; the whole set can be read, written and kept in alignment files.
+#pragma once
+
+#include "common/appstate.h"
+#include "service/servicelink.h"
+#include "state/alignment.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class QWidget;
+
+namespace kv::protocol {
+class AlignEngine;
+struct AlignNotice;
+} // namespace kv::protocol
+
+namespace kv::gui {
+
+class TfDebugFrm : public QDialog {
+    Q_OBJECT
+  public:
+    TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidget* parent = nullptr);
+    ~TfDebugFrm() override;
+
+    // Commands of the window (buttons and key commands).
+    void cxDebugClick();
+    void cxOverClick();
+    void ReadAlignment();
+    void WriteAlignment();
+    void cxPttClick();
+    // Key commands; each is ignored while the progress bar shows.
+    void KeyCommand(int key);
+    // A bar released after the mouse moved it, or a value typed into a bar's field.
+    void BarReleased(const QString& barName, int value);
+    void ValueTyped(const QString& fieldName, const QString& text);
+    // Selecting a segment label (left click) and a tone row label (left click).
+    void SelectSegment(int index);
+    void SelectToneRow(int row);
+    // The in-place editors, as Enter in them applies them.
+    void ApplyTestFrequency(const QString& text);
+    void ApplyRowTone(const QString& text);
+    void OpenToneEditor();
+    void OpenFrequencyEditor();
+
+    const std::vector<Segment>& segments() const { return segments_; }
+    int segmentDigit() const { return d_; }
+    const std::string& testFrequency() const;
+    protocol::AlignEngine& engine() { return *engine_; }
+    bool progressShown() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Bar {
+        QSlider* bar = nullptr;
+        QLineEdit* field = nullptr;
+        QFrame* marker = nullptr;
+        int tag = 0;
+    };
+
+    void BuildLayout();
+    QWidget* BuildBaseSets();
+    QWidget* BuildBattery();
+    QWidget* BuildRxTx();
+    QWidget* BuildVolume();
+    Bar& AddBar(QWidget* page, QGridLayout* grid, int row, const QString& name, int tag, int min, int max,
+                const QString& label, bool marker);
+    void FormShow();
+    void OnNotice(const protocol::AlignNotice& notice);
+    void Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen);
+    void EnableAdjustment(bool on);
+    void SetupToneRows();
+    void BuildSegmentLabels();
+    void LoadAll();
+    void LoadBaseValues();
+    void LoadBatteryValues();
+    void LoadSegmentValues();
+    void LoadVolumeValues();
+    void UpdateSensitivityHints();
+    void ShowBarValue(Bar& bar, std::optional<std::uint8_t> value);
+    void Highlight(QLineEdit* field);
+    void MoveMarker(const Bar& bar);
+    void WriteControlValue(int tag, int value, const QString& barName);
+    std::uint8_t Flags() const;
+    std::array<std::uint8_t, 2> ToneBytes() const;
+    AudioPath Path() const;
+    int High(QRadioButton* high) const;
+    void cxBandClick();
+    void PathClicked();
+    void TestToneClicked(QCheckBox* box);
+    void RxTxPageChanged(int page);
+    void VolumeListChanged();
+    void BaseListChanged(QComboBox* box);
+    void HideEditors();
+    void SetIndicator(QFrame* frame, const QColor& color);
+    void SaveFile(bool saveAs);
+    void OpenFile();
+    void NewValues();
+    Bar* BarByName(const QString& name);
+
+    AppState& state_;
+    std::unique_ptr<ServiceLink> link_;
+    AlignExtras extras_;
+    std::unique_ptr<protocol::AlignEngine> engine_;
+    std::vector<Segment> segments_;
+    std::map<QString, Bar> bars_;
+    QString AlignmentFileName;
+
+    int d_ = 0; // tens digit of the selected segment
+    int selectedSegment_ = -1;
+    int bandwidth_ = 0; // 0 narrow, 1 wide
+    int squelchLevel_ = 0;
+    int powerLevel_ = 0;
+    int toneRow_ = 0;
+    bool Busy = false;      // the window fills its controls: nothing is written
+    bool BarsLoaded = true; // markers follow the bars
+    bool closeAllowed_ = false;
+    bool everOpened_ = false; // the port was opened once since the window was shown
+    QLineEdit* highlighted_ = nullptr;
+
+    QWidget* cxAll_ = nullptr;
+    QTabWidget* cxBase_ = nullptr;
+    QTabWidget* cxBatS_ = nullptr;
+    QTabWidget* cxRxTx_ = nullptr;
+    QPushButton* cxDebug_ = nullptr;
+    QPushButton* cxOver_ = nullptr;
+    QPushButton* cxBand_ = nullptr;
+    QPushButton* cxPtt_ = nullptr;
+    QPushButton* cxRead_ = nullptr;
+    QPushButton* cxWrite_ = nullptr;
+    QFrame* fSTx_ = nullptr;
+    QFrame* fD0_ = nullptr;
+    QFrame* fTxAs_ = nullptr;
+    QCheckBox* cxPromEs_ = nullptr;
+    QComboBox* cxVco_ = nullptr;
+    QComboBox* cxMid_ = nullptr;
+    QComboBox* cxPLL_ = nullptr;
+    QWidget* pValue_ = nullptr;
+    std::vector<QLabel*> adjustLabels_;
+    QLineEdit* cxBat_1_ = nullptr;
+    QLineEdit* cxBat_2_ = nullptr;
+    QLineEdit* cxVox_1_ = nullptr;
+    QLineEdit* cxVox_2_ = nullptr;
+    QLabel* cxBat_Hint_ = nullptr;
+    QLabel* cxRxTx_Hint_ = nullptr;
+    QWidget* tpRxTx_ = nullptr;
+    std::vector<QLabel*> segmentLabels_;
+    QRadioButton* cxSql_Hv_ = nullptr;
+    QRadioButton* cxPwr_Hv_ = nullptr;
+    std::vector<QLabel*> senLabels_;
+    QCheckBox* cxTone_ = nullptr;
+    QCheckBox* cxDtmf_ = nullptr;
+    QLineEdit* cxVal_Tone_ = nullptr;
+    QComboBox* cxVal_Dtmf_ = nullptr;
+    std::vector<QLabel*> toneLabels_;
+    QLineEdit* cxFreq_Val_ = nullptr;
+    QComboBox* cxDcts_Val_ = nullptr;
+    std::vector<QRadioButton*> pathButtons_; // Beep, normal, compander, scrambler, both
+    QComboBox* cxRxAaf_ = nullptr;
+    QComboBox* cxVolGain_ = nullptr;
+    QLabel* statusPort_ = nullptr;
+    QLabel* statusFile_ = nullptr;
+    QProgressBar* cxBar_ = nullptr;
+};
+
+// Shows the parameter adjustment window modally over the serial port and returns when it closes.
+void RunDebugFrm(AppState& state, QWidget* parent);
+
+} // namespace kv::gui

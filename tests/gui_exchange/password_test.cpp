@@ -1,0 +1,161 @@
+// The password features against the simulated radio: the password dialog of a reading, the
+// password panel of the writing window and the password change window.
+#include "exchange_fixture.h"
+
+#include "exchange/alterpwd.h"
+#include "exchange/password.h"
+#include "exchange/readradio.h"
+#include "exchange/writeradio.h"
+#include "protocol/handshake.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+namespace {
+
+using namespace kvtest;
+using kv::sim::FrameKind;
+using kv::sim::SimRadio;
+
+class PasswordWindows : public ExchangeWindowTest {
+  protected:
+    void SetUp() override {
+        ExchangeWindowTest::SetUp();
+        state_.all.UniversalPassword = "31415926";
+        SetRadioPassword("1234");
+    }
+    void SetRadioPassword(const std::string& password) {
+        Radio().with([&](SimRadio& r) {
+            kv::protocol::ScramblePassword(r.memory(), kv::kPasswordOffset, password,
+                                           kv::protocol::SystemRandom());
+        });
+    }
+    std::string RadioPassword() {
+        const kv::RadioImage m = SimMemory();
+        return kv::protocol::UnscramblePassword(m, kv::kPasswordOffset);
+    }
+};
+
+TEST_F(PasswordWindows, RefusedPasswordIsAskedForAndTheReadingGoesOn) {
+    state_.all.CurrentPassword = "999";
+    bool asked = false;
+    WhenModal("fPassWord", [&](QWidget* dialog) {
+        asked = true;
+        auto* edit = Child<QLineEdit>(dialog, "cxPass");
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(edit, "a1-b2 ");
+        EXPECT_EQ(edit->text(), "12"); // only digits get through
+        edit->clear();
+        Click(dialog, "cxOk"); // an empty entry is refused; the dialog stays
+        EXPECT_EQ(Messages(), std::vector<std::string>{"The password can not be empty"});
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+        QTest::keyClicks(edit, "123456789012");
+        EXPECT_EQ(edit->text(), "1234567890"); // at most 10
+        edit->setText("1234");
+        Click(dialog, "cxOk");
+    });
+    WhenModal("fReadRadio", [](QWidget* w) { Click(w, "btnOk"); });
+    EXPECT_TRUE(kv::gui::RunReadRadio(state_, nullptr));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Messages().back(), "Reading Completed.");
+    EXPECT_EQ(state_.all.CurrentPassword, "1234");
+    EXPECT_EQ(RadioFrames(FrameKind::Hello), 4); // the exchange began anew after the dialog
+}
+
+TEST_F(PasswordWindows, CancelledPasswordDialogEndsTheReadingSilently) {
+    state_.all.CurrentPassword = "999";
+    const kv::RadioImage before = state_.all.Image;
+    WhenModal("fPassWord", [](QWidget* dialog) { Click(dialog, "cxClose"); });
+    WhenModal("fReadRadio", [](QWidget* w) { Click(w, "btnOk"); });
+    EXPECT_FALSE(kv::gui::RunReadRadio(state_, nullptr));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(state_.all.Image, before);
+    EXPECT_EQ(RadioFrames(FrameKind::End), 0);
+}
+
+TEST_F(PasswordWindows, WritingPanelSetsANewRadioPassword) {
+    kv::gui::TfWriteRadio window(state_);
+    window.show();
+    auto* down = Child(&window, "cxPwdDw");
+    ASSERT_FALSE(down->isHidden()); // offered with a universal password
+    EXPECT_TRUE(Child(&window, "xpPass")->isHidden());
+    EXPECT_FALSE(Child(&window, "cxNew")->isEnabled());
+    Click(&window, "cxPwdDw");
+    EXPECT_FALSE(Child(&window, "xpPass")->isHidden());
+    EXPECT_TRUE(Child(&window, "cxPwdDw")->isHidden());
+    EXPECT_FALSE(Child(&window, "cxPwdUp")->isHidden());
+    EXPECT_TRUE(Child<QCheckBox>(&window, "cxUpd")->isChecked());
+    ASSERT_TRUE(Child(&window, "cxNew")->isEnabled());
+
+    Child<QLineEdit>(&window, "cxPass")->setText("1234");
+    Child<QLineEdit>(&window, "cxNew")->setText("8642");
+    Click(&window, "btnOk");
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Writing Completed."});
+    EXPECT_EQ(RadioPassword(), "8642");
+    EXPECT_EQ(state_.all.CurrentPassword, "8642");
+
+    // Closing the panel takes the update back.
+    ASSERT_TRUE(WaitFor([&] { return Child(&window, "btnOk")->isEnabled(); }));
+    Click(&window, "cxPwdUp");
+    EXPECT_TRUE(Child(&window, "xpPass")->isHidden());
+    EXPECT_FALSE(Child<QCheckBox>(&window, "cxUpd")->isChecked());
+    EXPECT_FALSE(Child(&window, "cxNew")->isEnabled());
+    window.reject();
+}
+
+TEST_F(PasswordWindows, WrongPasswordInTheOpenPanelIsRefusedWithoutTheDialog) {
+    WhenModal("fWriteRadio", [](QWidget* w) {
+        Click(w, "cxPwdDw");
+        Child<QLineEdit>(w, "cxPass")->setText("5555");
+        Child<QLineEdit>(w, "cxNew")->setText("1");
+        Click(w, "btnOk");
+    });
+    kv::gui::RunWriteRadio(state_, nullptr); // closes after the refusal
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Pass Word Wrong."});
+    EXPECT_EQ(RadioPassword(), "1234");
+    EXPECT_EQ(RadioFrames(FrameKind::BlockWrite), 0);
+}
+
+TEST_F(PasswordWindows, PasswordChangeWindowStaysReadyAfterEveryEnding) {
+    kv::gui::TfAlterPwd window(state_);
+    window.show();
+    auto* write = Child<QPushButton>(&window, "cxWrite");
+    auto set = [&](const char* old, const char* fresh, const char* again) {
+        Child<QLineEdit>(&window, "cxPwd_1")->setText(old);
+        Child<QLineEdit>(&window, "cxPwd_2")->setText(fresh);
+        Child<QLineEdit>(&window, "cxPwd_3")->setText(again);
+    };
+    auto attempt = [&](std::size_t messages) {
+        write->click();
+        EXPECT_TRUE(WaitFor([&] { return messages_.size() == messages; }));
+        EXPECT_TRUE(WaitFor([&] { return write->isEnabled() && Child(&window, "cxPwdSv")->isEnabled(); }));
+        EXPECT_TRUE(window.isVisible());
+    };
+
+    // Differing new passwords: only the message, nothing on the line.
+    set("1234", "5678", "5679");
+    attempt(1);
+    EXPECT_EQ(messages_.back(), "The new password is not one to.");
+    EXPECT_EQ(RadioFrames(FrameKind::Hello), 0);
+
+    // A wrong old password changes nothing.
+    set("4321", "5678", "5678");
+    attempt(2);
+    EXPECT_EQ(messages_.back(), "Pass Word Wrong.");
+    EXPECT_EQ(RadioPassword(), "1234");
+
+    // The right one: the radio and the image hold the new password record.
+    const std::string currentBefore = state_.all.CurrentPassword;
+    set("1234", "5678", "5678");
+    attempt(3);
+    EXPECT_EQ(messages_.back(), "Password modification success!");
+    EXPECT_EQ(RadioPassword(), "5678");
+    EXPECT_EQ(kv::protocol::UnscramblePassword(state_.all.Image, kv::kPasswordOffset), "5678");
+    EXPECT_EQ(state_.all.CurrentPassword, currentBefore);
+
+    Click(&window, "cxClose");
+    EXPECT_TRUE(window.isHidden());
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+kv_test(gui_grid kvgui Qt6::Test)

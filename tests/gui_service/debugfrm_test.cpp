@@ -1,0 +1,295 @@
+#include "protocol/align_engine.h"
+
+#include "gui_service/simlink.h"
+#include "protocol/engine_support.h"
+#include "service/debugfrm.h"
+#include "sim/sim_service.h"
+#include "state/tall.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kvtest::Bytes;
+
+Bytes Code() {
+    const auto c = kv::EntryCode();
+    return Bytes(c.begin(), c.end());
+}
+
+class DebugWindow : public ::testing::Test {
+  protected:
+    void Open(const std::string& model = "KV-5208(UHF)", const std::string& band = "400 - 480MHz",
+              bool portFails = false) {
+        state_.all = kvtest::MakeAll(model, band);
+        state_.hooks.message = [this](const QString&, const QString& text, int) {
+            messages_.push_back(text);
+            return 1;
+        };
+        radio_ = std::make_unique<kv::sim::SimRadio>(kvtest::RadioMemory(state_.all));
+        service_.Install(*radio_);
+        auto link = std::make_unique<kvtest::SimLink>(*radio_);
+        link_ = link.get();
+        link_->setPortFails(portFails);
+        w_ = std::make_unique<kv::gui::TfDebugFrm>(state_, std::move(link));
+        if (portFails) return;
+        // The controls become usable a moment after the window is shown.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w_->findChild<QWidget*>("cxAll")->isEnabled(); }, 5000));
+    }
+    void Idle() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->engine().running() && !w_->progressShown(); }, 10000));
+    }
+    // The frames sent by the next action of the test, once its script has ended.
+    std::vector<Bytes> Sent(const std::function<void()>& action) {
+        link_->sent().clear();
+        action();
+        Idle();
+        return link_->sent();
+    }
+    template <typename T> T* Find(const char* name) {
+        T* found = w_->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    kv::gui::AppState state_;
+    std::unique_ptr<kv::sim::SimRadio> radio_;
+    kv::sim::SimService service_;
+    kvtest::SimLink* link_ = nullptr;
+    std::unique_ptr<kv::gui::TfDebugFrm> w_;
+    QStringList messages_;
+};
+
+TEST_F(DebugWindow, SegmentsOfTheUhfBandAndTheTestFrequencyOfTheFirst) {
+    Open();
+    const auto& segs = w_->segments();
+    ASSERT_EQ(segs.size(), 9u);
+    auto* first = Find<QLabel>("cxL00");
+    EXPECT_EQ(first->text(), "400-410");
+    EXPECT_EQ(first->toolTip(), "405.52500MHz");
+    EXPECT_TRUE(Find<QLabel>("cxL09")->isHidden());
+    EXPECT_TRUE(link_->sent().empty()); // showing sends nothing
+
+    const auto frames = Sent([&] { w_->SelectSegment(0); });
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0], Code());
+    EXPECT_EQ(frames[1], (Bytes{'X', 0x00, 0x00, 0x04, 0x34, 0xC8, 0x6A, 0x02})); // 40 552 500
+    EXPECT_EQ(frames[2], Bytes{'E'});
+
+    EXPECT_EQ(Find<QLabel>("lSen3")->styleSheet(), "color: blue;");
+    EXPECT_EQ(Find<QLabel>("lSen1")->styleSheet(), "");
+    EXPECT_EQ(Find<QSlider>("tbSen1")->toolTip(), QString("调整灵敏度:400.000MHz - 401.999MHz"));
+}
+
+TEST_F(DebugWindow, SegmentsOfTheVhfBandUseTheTensDigit) {
+    Open("KV-5208(VHF)", "136 - 174MHz");
+    const auto& segs = w_->segments();
+    ASSERT_EQ(segs.size(), 6u);
+    EXPECT_EQ(Find<QLabel>("cxL00")->text(), "136-140");
+    EXPECT_EQ(Find<QLabel>("cxL00")->toolTip(), "138.52500MHz");
+    EXPECT_EQ(Find<QLabel>("cxL05")->text(), "180-184");
+    EXPECT_EQ(w_->segmentDigit(), 3);
+    // Segment 3's values lie above the local copy; none was sent yet, so none is shown.
+    EXPECT_TRUE(Find<QLineEdit>("ceSql1")->text().isEmpty());
+    const auto frames = Sent([&] { w_->BarReleased("tbSql1", 90); });
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[2], (Bytes{'X', 0x01, 0x35, 0x01, 90})); // 80*3 + 69 = 309
+    EXPECT_EQ(service_.Value(*radio_, 309), 90);
+    EXPECT_EQ(Find<QLineEdit>("ceSql1")->text(), "90");
+}
+
+struct BarCase {
+    const char* name;
+    int segment;
+    bool high;
+    bool wide;
+    const char* bar;
+    std::vector<Bytes> writes; // the write frames between entry code and closing frame
+};
+
+TEST_F(DebugWindow, AddressesABarReleaseWrites) {
+    const BarCase cases[] = {
+        {"squelch 3, segment 1, high", 1, true, false, "tbSql3", {{'X', 0, 7, 1, 2}, {'X', 0, 160, 1, 77}}},
+        {"voice modulation, segment 0, wide", 0, false, true, "tbTxMods", {{'X', 0, 94, 1, 77}}},
+        {"power high, segment 2, low half",
+         2,
+         false,
+         false,
+         "tbPwr2",
+         {{'X', 0, 8, 1, 2}, {'X', 0, 249, 1, 77}}},
+        {"receive adjust 5, segment 0", 0, false, false, "tbSen5", {{'X', 0, 68, 1, 77}}},
+        {"volume fine, narrow normal", 0, false, false, "tbVolFine", {{'X', 0, 41, 1, 77}}},
+    };
+    Open();
+    for (const auto& c : cases) {
+        w_->SelectSegment(c.segment);
+        Idle();
+        Find<QRadioButton>(c.high ? "cxSql_Hv" : "cxSql_Lv")->setChecked(true);
+        Find<QRadioButton>(c.high ? "cxPwr_Hv" : "cxPwr_Lv")->setChecked(true);
+        if ((Find<QPushButton>("cxBand")->text() == "Wide") != c.wide) {
+            Sent([&] { Find<QPushButton>("cxBand")->click(); });
+        }
+        const auto frames = Sent([&] { w_->BarReleased(c.bar, 77); });
+        ASSERT_EQ(frames.size(), c.writes.size() + 2) << c.name;
+        EXPECT_EQ(frames.front(), Code()) << c.name;
+        for (std::size_t i = 0; i < c.writes.size(); ++i)
+            EXPECT_EQ(frames[i + 1], c.writes[i]) << c.name;
+        EXPECT_EQ(frames.back(), Bytes{'E'}) << c.name;
+    }
+}
+
+TEST_F(DebugWindow, CompanderWithWideBandwidthSendsItsFlagsAndShowsItsPair) {
+    Open();
+    kv::AlignPut(state_.all, 50, 0x43); // AAF index 3, gain index 2
+    kv::AlignPut(state_.all, 51, 0x99);
+    // The defaults hold 0xFF at address 6: the window starts wide; narrow, then wide again.
+    ASSERT_EQ(Find<QPushButton>("cxBand")->text(), "Wide");
+    EXPECT_EQ(Sent([&] { Find<QPushButton>("cxBand")->click(); })[1], (Bytes{'X', 0x00, 0x06, 0x01, 0x30}));
+    EXPECT_EQ(Sent([&] { Find<QPushButton>("cxBand")->click(); })[1], (Bytes{'X', 0x00, 0x06, 0x01, 0x31}));
+    const auto frames = Sent([&] { Find<QRadioButton>("cxVol_Comp")->click(); });
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1], (Bytes{'X', 0x00, 0x06, 0x01, 0x21}));
+    EXPECT_EQ(Find<QComboBox>("cxRxAaf")->currentIndex(), 3);
+    EXPECT_EQ(Find<QComboBox>("cxVolGain")->currentIndex(), 2);
+    EXPECT_EQ(Find<QLineEdit>("ceVolFine")->text(), "153");
+    EXPECT_EQ(Find<QRadioButton>("cxVol_Comp")->text(), "Comp-Wide");
+}
+
+TEST_F(DebugWindow, BarsIgnoreKeysAndTypedValuesAreLimited) {
+    Open();
+    auto* bar = Find<QSlider>("tbSen2");
+    const int before = bar->value();
+    const auto keys = Sent([&] {
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTest::keyClick(bar, Qt::Key_PageUp);
+    });
+    EXPECT_EQ(bar->value(), before);
+    EXPECT_TRUE(keys.empty());
+
+    const auto typed = Sent([&] { w_->ValueTyped("ceSen2", "300"); });
+    EXPECT_EQ(bar->value(), 255);
+    EXPECT_EQ(Find<QLineEdit>("ceSen2")->text(), "255");
+    ASSERT_EQ(typed.size(), 3u);
+    EXPECT_EQ(typed[1], (Bytes{'X', 0x00, 65, 0x01, 0xFF}));
+
+    const auto negative = Sent([&] { w_->ValueTyped("ceBaV3", "-200"); });
+    EXPECT_EQ(Find<QSlider>("tbBaV3")->value(), -128);
+    ASSERT_EQ(negative.size(), 3u);
+    EXPECT_EQ(negative[1].size(), 18u); // the whole battery block
+    EXPECT_EQ(negative[1][4 + 2], 0x80);
+}
+
+TEST_F(DebugWindow, ToneRowInputRules) {
+    Open();
+    w_->SelectToneRow(0);
+    Idle();
+    w_->OpenToneEditor();
+    auto* editor = Find<QComboBox>("cxDcts_Val");
+    ASSERT_TRUE(editor->isVisible() || !editor->isHidden());
+    editor->lineEdit()->clear();
+    QTest::keyClicks(editor->lineEdit(), "5a7-D.");
+    EXPECT_EQ(editor->lineEdit()->text(), "57.");
+
+    const auto none = Sent([&] { w_->ApplyRowTone("60"); });
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(Find<QLabel>("lTxCts00")->text(), "55.0Hz");
+    const auto junk = Sent([&] { w_->ApplyRowTone("abc"); });
+    EXPECT_TRUE(junk.empty());
+
+    const auto frames = Sent([&] { w_->ApplyRowTone("57"); });
+    EXPECT_EQ(Find<QLabel>("lTxCts00")->text(), "57.0Hz");
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1], (Bytes{'X', 0x00, 0x04, 0x02, 0x70, 0x05}));
+
+    // The DCS row takes octal digits and D, I, N only.
+    w_->SelectToneRow(kv::kDcsRow);
+    Idle();
+    w_->OpenToneEditor();
+    editor->lineEdit()->clear();
+    QTest::keyClicks(editor->lineEdit(), "d0829in");
+    EXPECT_EQ(editor->lineEdit()->text(), "d02in");
+}
+
+TEST_F(DebugWindow, KeyCommandsWaitWhileTheProgressBarShows) {
+    Open();
+    for (int a = 0; a < kv::kAlignCopySize; ++a)
+        kv::AlignPut(state_.all, a, 0x11);
+    w_->ReadAlignment();
+    ASSERT_TRUE(w_->progressShown());
+    w_->KeyCommand(Qt::Key_N);
+    EXPECT_EQ(kv::AlignGet(state_.all, 200), 0x11);
+    Idle();
+    w_->KeyCommand(Qt::Key_N);
+    EXPECT_EQ(kv::AlignGet(state_.all, 200), 0xFF);
+    EXPECT_EQ(kv::AlignGet(state_.all, 24), 150);
+}
+
+TEST_F(DebugWindow, ClosingInAlignmentModeLeavesItFirst) {
+    Open();
+    Sent([&] { w_->cxDebugClick(); });
+    ASSERT_TRUE(service_.alignMode());
+    EXPECT_EQ(w_->engine().linkState(), 2);
+    w_->show();
+    link_->sent().clear();
+    w_->close();
+    EXPECT_TRUE(w_->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->isVisible(); }, 10000));
+    ASSERT_GE(link_->sent().size(), 2u);
+    EXPECT_EQ(link_->sent()[0], Code());
+    EXPECT_EQ(link_->sent()[1], Bytes{'E'});
+    EXPECT_FALSE(service_.alignMode());
+}
+
+TEST_F(DebugWindow, APortThatCannotBeOpenedClosesTheWindow) {
+    Open("KV-5208(UHF)", "400 - 480MHz", true);
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->isVisible(); }, 5000));
+    EXPECT_EQ(messages_, QStringList{"Cannot Open Communication Port."});
+    EXPECT_TRUE(link_->sent().empty());
+}
+
+TEST_F(DebugWindow, AlignmentFilesAndTheIncludedFlag) {
+    Open();
+    Find<QCheckBox>("cxPromEs")->setChecked(true);
+    EXPECT_EQ(state_.all.AlignmentIncluded, 1);
+    Find<QCheckBox>("cxPromEs")->setChecked(false);
+    EXPECT_EQ(state_.all.AlignmentIncluded, 0);
+
+    const QString path =
+        QDir::temp().filePath(QString("kv5208-debugfrm-%1.dat").arg(QCoreApplication::applicationPid()));
+    QFile::remove(path);
+    state_.hooks.fileDialog = [&](bool, const QString&, const QString&, const QString&) { return path; };
+    kv::AlignPut(state_.all, 100, 0x42);
+    w_->KeyCommand(Qt::Key_S);
+    ASSERT_EQ(QFileInfo(path).size(), 320);
+    w_->KeyCommand(Qt::Key_N);
+    EXPECT_EQ(kv::AlignGet(state_.all, 100), 0xFF);
+    w_->KeyCommand(Qt::Key_O);
+    EXPECT_EQ(kv::AlignGet(state_.all, 100), 0x42);
+
+    // A file of another kind is refused with its message and changes nothing.
+    QFile foreign(path);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray(320, 'Z'));
+    foreign.close();
+    w_->KeyCommand(Qt::Key_N);
+    w_->KeyCommand(Qt::Key_O);
+    EXPECT_EQ(messages_.back(), "Model Type Wrong.");
+    EXPECT_EQ(kv::AlignGet(state_.all, 100), 0xFF);
+    QFile::remove(path);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+kv_test(gui_service kvgui Qt6::Test)
