@@ -4,6 +4,7 @@
 #include "state/models.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace kvtest {
 namespace {
@@ -219,7 +221,8 @@ TEST_F(MainFrm, CommandsOfAbsentWindowsDoNothing) {
 #if !__has_include("service/factoryfrm.h")
     tags.push_back(71);
 #endif
-    for (int tag : tags) main->RunCommand(tag);
+    for (int tag : tags)
+        main->RunCommand(tag);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(main->isVisible());
 }
@@ -288,12 +291,13 @@ TEST_F(RealWindows, EditorsOpenArrangeAndCloseUnderTheCommands) {
         main->RunCommand(tag);
         QApplication::processEvents();
     }
-    for (ChildKind kind : {ChildKind::KeyFun, ChildKind::VoxFun, ChildKind::OptFun, ChildKind::InfoMsg,
-                           ChildKind::ScanFun})
+    for (ChildKind kind :
+         {ChildKind::KeyFun, ChildKind::VoxFun, ChildKind::OptFun, ChildKind::InfoMsg, ChildKind::ScanFun})
         if (main->childWindow(kind)) ++available;
     EXPECT_EQ(OpenChildren(*main), available);
 
-    for (int tag : {50, 51, 52, 53}) main->RunCommand(tag);
+    for (int tag : {50, 51, 52, 53})
+        main->RunCommand(tag);
     QTreeWidgetItem* channels = Root(*main)->child(1);
     DoubleClick(main->tree(), channels->child(2));
     EXPECT_EQ(state->all.CurrentChannel, 3);
@@ -306,6 +310,42 @@ TEST_F(RealWindows, EditorsOpenArrangeAndCloseUnderTheCommands) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(OpenChildren(*main), 0);
     EXPECT_TRUE(asked.empty());
+}
+
+} // namespace
+} // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+// A window that gives itself its size when first shown and then fits its frame around it.
+class SizedChild : public FakeChild {
+  public:
+    SizedChild(AppState& state, MainServices& main, ChildKind kind) : FakeChild(state, main, kind) {
+        // A layout whose own wish is small, as a table view's is.
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel("small", this));
+    }
+
+  protected:
+    void FormShow() override {
+        resize(700, 450);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->adjustSize();
+    }
+};
+
+using ChildSize = ProgramFolder;
+
+TEST_F(ChildSize, FrameKeepsTheSizeAWindowGaveItselfWhenFirstShown) {
+    Start();
+    main->setChildFactory(
+        [this](ChildKind kind) { return std::make_unique<SizedChild>(*state, *main, kind); });
+    main->resize(1200, 900);
+    main->ShowChildWindow(ChildKind::KeyFun);
+    TfChildWindow* child = main->childWindow(ChildKind::KeyFun);
+    ASSERT_NE(child, nullptr);
+    EXPECT_GE(child->width(), 700);
+    EXPECT_GE(child->height(), 450);
 }
 
 } // namespace
