@@ -2,18 +2,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSerialPortInfo>
 
 namespace kv::gui {
-
-QStringList ExistingPorts() {
-    QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names << info.systemLocation();
-    names.sort();
-    names.removeDuplicates();
-    return names;
-}
 
 bool IsExistingDevicePath(const QString& name) {
     return name.startsWith('/') && QFileInfo::exists(name);

@@ -1,12 +1,10 @@
-// The serial ports of this computer, as the port names the program stores and opens.
+// Port names as the program stores and opens them.
 #pragma once
 
-#include <QStringList>
+#include <QString>
 
 namespace kv::gui {
 
-// Device paths of the existing serial ports (/dev/ttyUSB0 ...), sorted.
-QStringList ExistingPorts();
 // True when a stored port name can be kept although the listing does not show it: a device path
 // that exists (a simulator's pseudo-terminal link, for example).
 bool IsExistingDevicePath(const QString& name);

@@ -3,6 +3,7 @@
 #include "common/messagebox.h"
 #include "common/ports.h"
 #include "dialogs/dialogutil.h"
+#include "exchange/portchoice.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -49,15 +50,23 @@ TfSetPort::TfSetPort(AppState& state, QWidget* parent) : QDialog(parent), state_
     // The first language keeps the designed texts and font.
     if (state_.all.LanguageId > 0) ApplyLanguage(state_, this, false);
     cxPort->setTitle(windowTitle());
-    cbCom_->addItems(ExistingPorts());
+    // Existing ports (USB adapters first, each with what it reports of itself), then the simulated
+    // radio; a stored name that is none of them (a typed device path) stays in front.
+    entries_ = PortEntries();
+    for (const PortEntry& entry : entries_) cbCom_->addItem(entry.text);
     const QString current = Q(state_.all.PortName);
-    if (!current.isEmpty() && cbCom_->findText(current) < 0) cbCom_->insertItem(0, current);
-    cbCom_->setCurrentText(current);
+    const int index = FindPortEntry(entries_, current);
+    if (index >= 0) {
+        cbCom_->setCurrentIndex(index);
+    } else {
+        if (!current.isEmpty()) cbCom_->insertItem(0, current);
+        cbCom_->setCurrentText(current);
+    }
 }
 
 void TfSetPort::btnOkClick() {
     // A name typed in is kept as it is (trimmed); an empty entry leaves the port unchanged.
-    const QString name = NormalisePortName(cbCom_->currentText().trimmed());
+    const QString name = NormalisePortName(PortNameFromText(entries_, cbCom_->currentText().trimmed()));
     if (!name.isEmpty()) state_.all.PortName = S(name);
     accept();
 }

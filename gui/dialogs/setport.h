@@ -3,8 +3,11 @@
 #pragma once
 
 #include "common/appstate.h"
+#include "exchange/portchoice.h"
 
 #include <QDialog>
+
+#include <vector>
 
 class QComboBox;
 
@@ -18,6 +21,7 @@ class TfSetPort : public QDialog {
   private:
     AppState& state_;
     QComboBox* cbCom_;
+    std::vector<PortEntry> entries_;
 };
 
 } // namespace kv::gui

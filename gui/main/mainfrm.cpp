@@ -11,6 +11,7 @@
 #include "dialogs/model.h"
 #include "dialogs/setlanguage.h"
 #include "dialogs/setport.h"
+#include "exchange/portchoice.h"
 #include "files/datafile.h"
 #include "state/models.h"
 
@@ -461,11 +462,14 @@ void TfMainFrm::FitTree() {
 }
 
 void TfMainFrm::FillPorts() {
+    // The existing ports, USB adapters first, then the simulated radio: on a computer without a
+    // serial port the program starts ready to talk to the simulated radio.
     cxCom_->clear();
-    cxCom_->addItems(ExistingPorts());
+    const std::vector<PortEntry> entries = PortEntries();
+    for (const PortEntry& entry : entries) cxCom_->addItem(entry.portName);
     const QString port = NormalisePortName(Q(state_.all.PortName));
     state_.all.PortName = S(port);
-    const int index = cxCom_->findText(port);
+    const int index = FindPortEntry(entries, port);
     if (index >= 0) {
         cxCom_->setCurrentIndex(index);
         return;

@@ -5,6 +5,7 @@
 #include "dialogs/model.h"
 #include "dialogs/setlanguage.h"
 #include "dialogs/setport.h"
+#include "exchange/portchoice.h"
 
 #include <QGroupBox>
 #include <QListWidget>
@@ -73,6 +74,27 @@ TEST_F(Dialogs, PortDialogTakesATypedDevicePath) {
     });
     main->RunCommand(31);
     EXPECT_EQ(state->all.PortName, "/tmp/kv-sim-port");
+}
+
+TEST_F(Dialogs, PortDialogOffersTheSimulatedRadioLastAndStoresItsName) {
+    Start();
+    WhenModal([](QWidget* dialog) {
+        auto* list = dialog->findChild<QComboBox*>("cbCom");
+        ASSERT_GT(list->count(), 0);
+        EXPECT_EQ(list->itemText(list->count() - 1), kSimulatedPortText);
+        list->setCurrentIndex(list->count() - 1);
+        dialog->findChild<QPushButton*>("btnOk")->click();
+    });
+    main->RunCommand(31);
+    EXPECT_EQ(state->all.PortName, kSimulatedPortName);
+
+    // Shown again, the dialog has the simulated radio chosen, and Ok keeps it.
+    WhenModal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->findChild<QComboBox*>("cbCom")->currentText(), kSimulatedPortText);
+        dialog->findChild<QPushButton*>("btnOk")->click();
+    });
+    main->RunCommand(31);
+    EXPECT_EQ(state->all.PortName, kSimulatedPortName);
 }
 
 TEST_F(Dialogs, AboutBoxTakesItsLinesFromTheLanguageFileAndEndsBelowTheLastOne) {
