@@ -37,12 +37,7 @@ namespace fs = std::filesystem;
 using kv::protocol::Bytes;
 
 kv::TALL Record(const std::string& port) {
-    kv::TALL all;
-    kv::TModelList scratch;
-    kv::BuildModelTable(all, scratch);
-    const kv::TModelType* first = kv::ModelTable().ModelAt(0);
-    kv::ApplyModel(all, first->Ident, kv::BandList().CodeOf(first->DefaultBand), true);
-    kv::NewImage(all, false);
+    kv::TALL all = kv::NewDefaultState();
     all.PortName = port;
     all.HostCode = kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier(all.HostTag));
     // All 16 channels in use.

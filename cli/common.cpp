@@ -12,13 +12,7 @@ const kv::TLanguage& Texts() {
 }
 
 kv::TALL NewState() {
-    kv::TALL all;
-    kv::TModelList scratch;
-    kv::BuildModelTable(all, scratch);
-    const kv::TModelType* first = kv::ModelTable().ModelAt(0);
-    kv::ApplyModel(all, first->Ident, kv::BandList().CodeOf(first->DefaultBand), true);
-    kv::NewImage(all, false);
-    return all;
+    return kv::NewDefaultState();
 }
 
 std::optional<std::string> TakeOption(Args& args, const std::string& name, const std::string& alias) {

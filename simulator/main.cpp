@@ -132,17 +132,6 @@ kv::sim::Fault ParseFault(const std::string& text) {
     return f;
 }
 
-// A state record with the product fields and a new image of the first model.
-kv::TALL NewRecord() {
-    kv::TALL all;
-    kv::TModelList scratch;
-    kv::BuildModelTable(all, scratch);
-    const kv::TModelType* first = kv::ModelTable().ModelAt(0);
-    kv::ApplyModel(all, first->Ident, kv::BandList().CodeOf(first->DefaultBand), true);
-    kv::NewImage(all, false);
-    return all;
-}
-
 struct Options {
     std::string link;
     std::string memory;
@@ -202,7 +191,7 @@ void Save(const kv::sim::SimRadio& radio, kv::TALL all, const std::string& path)
 }
 
 int Serve(const Options& o) {
-    kv::TALL all = NewRecord();
+    kv::TALL all = kv::NewDefaultState();
     if (!o.memory.empty()) {
         const kv::LoadOutcome r = kv::LoadDataFile(all, o.memory);
         if (r.result != kv::LoadResult::Ok)

@@ -40,12 +40,7 @@ SimRadio::SimRadio() {
 SimRadio::SimRadio(const RadioImage& memory) : memory_(memory) {}
 
 std::optional<SimRadio> SimRadio::FromDataFile(const std::string& path, std::string* error) {
-    TALL all;
-    TModelList scratch;
-    BuildModelTable(all, scratch);
-    const TModelType* first = ModelTable().ModelAt(0);
-    ApplyModel(all, first->Ident, BandList().CodeOf(first->DefaultBand), true);
-    NewImage(all, false);
+    TALL all = NewDefaultState();
     const LoadOutcome outcome = LoadDataFile(all, path);
     if (outcome.result != LoadResult::Ok) {
         if (error) *error = outcome.detail.empty() ? std::string("not a data file: ") + path : outcome.detail;

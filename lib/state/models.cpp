@@ -168,4 +168,14 @@ void ApplyModel(TALL& all, std::string_view ident, std::uint8_t bandCode, bool s
     }
 }
 
+TALL NewDefaultState() {
+    TALL all;
+    TModelList scratch;
+    BuildModelTable(all, scratch);
+    const TModelType* first = ModelTable().ModelAt(0);
+    ApplyModel(all, first->Ident, BandList().CodeOf(first->DefaultBand), true);
+    NewImage(all, false);
+    return all;
+}
+
 } // namespace kv

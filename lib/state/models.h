@@ -81,6 +81,9 @@ const TModelList& ModelTable();
 // Copies model and band into the state record; see the callers' arguments in the main window,
 // data-file opening and the read exchange.
 void ApplyModel(TALL& all, std::string_view ident, std::uint8_t bandCode, bool setBand);
+// A state record with the product fields, the first built-in model in its default band, and a new
+// image: what a program without windows starts from.
+TALL NewDefaultState();
 // Lower and upper band edges in MHz from a band text such as "400 - 480MHz".
 std::pair<double, double> ParseBandText(std::string_view text);
 

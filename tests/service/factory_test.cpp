@@ -170,6 +170,7 @@ struct FactoryFailure {
     kv::sim::Fault fault;
     int recordsReceived;
 };
+void PrintTo(const FactoryFailure& c, std::ostream* os) { *os << c.name; }
 
 class FactoryFails : public FactoryExchange, public ::testing::WithParamInterface<FactoryFailure> {};
 
