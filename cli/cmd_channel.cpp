@@ -21,19 +21,32 @@ struct FieldName {
     int code;
 };
 constexpr FieldName kFieldNames[] = {
-    {"rx", kv::kFieldRxFreq},        {"tx", kv::kFieldTxFreq},         {"rxtone", kv::kFieldRxTone},
-    {"txtone", kv::kFieldTxTone},    {"type", kv::kFieldDqtType},      {"power", kv::kFieldPower},
-    {"spacing", kv::kFieldSpacing},  {"vox", kv::kFieldVox},           {"scan", kv::kFieldScan},
-    {"busylock", kv::kFieldBusyLock}, {"compander", kv::kFieldCompander}, {"scrambler", kv::kFieldScrambler},
-    {"tail", kv::kFieldTailElim},    {"pttid", kv::kFieldPttId},       {"ani", kv::kFieldAni},
-    {"call1", kv::kFieldCall1},      {"call2", kv::kFieldCall2},       {"apro", kv::kFieldApro},
+    {"rx", kv::kFieldRxFreq},
+    {"tx", kv::kFieldTxFreq},
+    {"rxtone", kv::kFieldRxTone},
+    {"txtone", kv::kFieldTxTone},
+    {"type", kv::kFieldDqtType},
+    {"power", kv::kFieldPower},
+    {"spacing", kv::kFieldSpacing},
+    {"vox", kv::kFieldVox},
+    {"scan", kv::kFieldScan},
+    {"busylock", kv::kFieldBusyLock},
+    {"compander", kv::kFieldCompander},
+    {"scrambler", kv::kFieldScrambler},
+    {"tail", kv::kFieldTailElim},
+    {"pttid", kv::kFieldPttId},
+    {"ani", kv::kFieldAni},
+    {"call1", kv::kFieldCall1},
+    {"call2", kv::kFieldCall2},
+    {"apro", kv::kFieldApro},
 };
 
 int FieldCodeOf(const std::string& name) {
     for (const auto& f : kFieldNames)
         if (kv::EqualsNoCase(f.name, name)) return f.code;
     std::string names;
-    for (const auto& f : kFieldNames) names += std::string(" ") + f.name;
+    for (const auto& f : kFieldNames)
+        names += std::string(" ") + f.name;
     throw Failure{"unknown channel field \"" + name + "\"; fields:" + names};
 }
 
@@ -46,11 +59,13 @@ std::string CheckedFreq(const kv::TALL& all, const std::string& text) {
     case kv::FreqCheck::Ok:
         break;
     case kv::FreqCheck::OutOfBand:
-        std::cerr << Texts().Caution << ": " << Texts().OutRange << " (" << text << ", band " << all.BandText << ")\n";
+        std::cerr << Texts().Caution << ": " << Texts().OutRange << " (" << text << ", band " << all.BandText
+                  << ")\n";
         break;
     case kv::FreqCheck::NotUsable:
-        throw Failure{Texts().ErrRange + " (\"" + text + "\"; the model accepts " + kv::FormatFixed(all.ModelMinMHz, 0) +
-                      " - " + kv::FormatFixed(all.ModelMaxMHz, 0) + " MHz)"};
+        throw Failure{Texts().ErrRange + " (\"" + text + "\"; the model accepts " +
+                      kv::FormatFixed(all.ModelMinMHz, 0) + " - " + kv::FormatFixed(all.ModelMaxMHz, 0) +
+                      " MHz)"};
     }
     return f.text;
 }
@@ -75,9 +90,11 @@ std::string ListValue(const kv::TALL& all, int code, const std::string& value) {
         for (std::size_t i = 0; i < col.items.size(); ++i)
             if (kv::EqualsNoCase(col.items[i], value)) return std::to_string(i);
         auto index = kv::ParseInteger(value);
-        if (index && *index >= 0 && *index < static_cast<long long>(col.items.size())) return std::to_string(*index);
+        if (index && *index >= 0 && *index < static_cast<long long>(col.items.size()))
+            return std::to_string(*index);
         std::string items;
-        for (const auto& it : col.items) items += " " + it;
+        for (const auto& it : col.items)
+            items += " " + it;
         throw Failure{"\"" + value + "\" is not an item of " + kv::ColumnTitle(col.value) + ":" + items};
     }
     throw Failure{"no such list field"};
@@ -103,7 +120,8 @@ void SetField(kv::TALL& all, int n, int code, const std::string& rawValue) {
 // Parses "N field=value ..." after the file name, applies it and saves.
 int Edit(const Args& input, bool clear) {
     Args args = input;
-    const char* usage = clear ? "clear-channel FILE.dat N [-o OUT.dat]" : "set-channel FILE.dat N field=value ... [-o OUT.dat]";
+    const char* usage = clear ? "clear-channel FILE.dat N [-o OUT.dat]"
+                              : "set-channel FILE.dat N field=value ... [-o OUT.dat]";
     auto out = TakeOption(args, "-o", "--output");
     if (args.size() < 2 || (clear && args.size() != 2) || (!clear && args.size() < 3))
         throw Failure{std::string("usage: kv5208-cli ") + usage};
@@ -120,7 +138,8 @@ int Edit(const Args& input, bool clear) {
             edits.emplace_back(FieldCodeOf(args[i].substr(0, eq)), args[i].substr(eq + 1));
         }
         // The receive frequency first: it creates (or deletes) the channel the other fields belong to.
-        std::stable_partition(edits.begin(), edits.end(), [](const auto& e) { return e.first == kv::kFieldRxFreq; });
+        std::stable_partition(edits.begin(), edits.end(),
+                              [](const auto& e) { return e.first == kv::kFieldRxFreq; });
         for (const auto& [code, value] : edits) {
             if (code != kv::kFieldRxFreq && !kv::ChannelFlag(all, n, kv::kInUseMap))
                 throw Failure{"channel " + std::to_string(n) + " is not in use: set its rx frequency first"};
@@ -133,7 +152,11 @@ int Edit(const Args& input, bool clear) {
 
 } // namespace
 
-int CmdSetChannel(const Args& args) { return Edit(args, false); }
-int CmdClearChannel(const Args& args) { return Edit(args, true); }
+int CmdSetChannel(const Args& args) {
+    return Edit(args, false);
+}
+int CmdClearChannel(const Args& args) {
+    return Edit(args, true);
+}
 
 } // namespace kvcli

@@ -18,10 +18,18 @@ std::string Json(const std::string& text) {
     std::string out = "\"";
     for (unsigned char ch : text) {
         switch (ch) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (ch < 0x20 || ch >= 0x7F) {
                 char buf[8];
@@ -49,7 +57,8 @@ std::string Stamp(const kv::TALL& all, int offset) {
     const auto* b = all.Image.data() + offset;
     if (std::all_of(b, b + kv::kDateStampLength, [](auto x) { return x == 0xFF; })) return "";
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", b[0] | b[1] << 8, b[2], b[3], b[4], b[5], b[6]);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", b[0] | b[1] << 8, b[2], b[3], b[4], b[5],
+                  b[6]);
     return buf;
 }
 
@@ -68,15 +77,24 @@ void Channels(kv::TALL& all, std::ostream& out) {
             << ", \"tx\": " << Json(kv::FreqToText(c.TxFreq)) << ", \"rxTone\": " << Json(c.RxTone)
             << ", \"txTone\": " << Json(c.TxTone);
         const std::pair<const char*, int> fields[] = {
-            {"type", kv::kFieldDqtType},   {"power", kv::kFieldPower},         {"spacing", kv::kFieldSpacing},
-            {"vox", kv::kFieldVox},        {"scan", kv::kFieldScan},           {"busylock", kv::kFieldBusyLock},
-            {"compander", kv::kFieldCompander}, {"scrambler", kv::kFieldScrambler}, {"tail", kv::kFieldTailElim},
-            {"pttid", kv::kFieldPttId},    {"ani", kv::kFieldAni},             {"call1", kv::kFieldCall1},
-            {"call2", kv::kFieldCall2},    {"apro", kv::kFieldApro},
+            {"type", kv::kFieldDqtType},
+            {"power", kv::kFieldPower},
+            {"spacing", kv::kFieldSpacing},
+            {"vox", kv::kFieldVox},
+            {"scan", kv::kFieldScan},
+            {"busylock", kv::kFieldBusyLock},
+            {"compander", kv::kFieldCompander},
+            {"scrambler", kv::kFieldScrambler},
+            {"tail", kv::kFieldTailElim},
+            {"pttid", kv::kFieldPttId},
+            {"ani", kv::kFieldAni},
+            {"call1", kv::kFieldCall1},
+            {"call2", kv::kFieldCall2},
+            {"apro", kv::kFieldApro},
         };
         for (const auto& [name, id] : fields)
-            out << ", \"" << name << "\": {\"value\": " << kv::ColumnValue(c, id) << ", \"text\": " << Json(CellText(c, id))
-                << "}";
+            out << ", \"" << name << "\": {\"value\": " << kv::ColumnValue(c, id)
+                << ", \"text\": " << Json(CellText(c, id)) << "}";
         out << "}";
     }
     out << "\n  ],\n";
@@ -85,16 +103,20 @@ void Channels(kv::TALL& all, std::ostream& out) {
 void Settings(const kv::TALL& all, std::ostream& out) {
     out << "  \"keys\": {\"longPressTime\": {\"value\": " << int(kv::SettingGet(all, 25, 0xFF)) << "}";
     for (const auto& k : kv::KeyFields())
-        out << ", " << Json(k.control) << ": {\"label\": " << Json(k.label) << ", \"value\": " << int(kv::SettingGet(all, k.n, 0xFF))
+        out << ", " << Json(k.control) << ": {\"label\": " << Json(k.label)
+            << ", \"value\": " << int(kv::SettingGet(all, k.n, 0xFF))
             << ", \"text\": " << Json(KeyText(all, k)) << "}";
     out << "},\n  \"settings\": [";
     bool first = true;
     for (const auto& f : kv::SettingFields()) {
         auto index = kv::FieldItemIndex(all, f);
-        out << (first ? "\n" : ",\n") << "    {\"window\": " << Json(f.window) << ", \"control\": " << Json(f.control)
-            << ", \"label\": " << Json(f.label) << ", \"settingByte\": " << int(f.n) << ", \"mask\": " << int(f.mask)
-            << ", \"hidden\": " << (f.hidden ? "true" : "false") << ", \"stored\": " << int(kv::SettingGet(all, f.n, f.mask))
-            << ", \"item\": " << (index ? std::to_string(*index) : "null") << ", \"text\": " << Json(FieldText(all, f)) << "}";
+        out << (first ? "\n" : ",\n") << "    {\"window\": " << Json(f.window)
+            << ", \"control\": " << Json(f.control) << ", \"label\": " << Json(f.label)
+            << ", \"settingByte\": " << int(f.n) << ", \"mask\": " << int(f.mask)
+            << ", \"hidden\": " << (f.hidden ? "true" : "false")
+            << ", \"stored\": " << int(kv::SettingGet(all, f.n, f.mask))
+            << ", \"item\": " << (index ? std::to_string(*index) : "null")
+            << ", \"text\": " << Json(FieldText(all, f)) << "}";
         first = false;
     }
     out << "\n  ],\n";
@@ -112,9 +134,9 @@ int CmdDump(const Args& input) {
     std::ostringstream out;
     out << "{\n  \"model\": " << Json(all.ModelName) << ",\n  \"modelIdent\": " << Json(all.ModelIdent)
         << ",\n  \"band\": " << Json(all.BandText) << ",\n  \"bandLowerMHz\": " << all.BandLowerMHz
-        << ",\n  \"bandUpperMHz\": " << all.BandUpperMHz << ",\n  \"alignmentIncluded\": "
-        << (all.AlignmentIncluded ? "true" : "false") << ",\n  \"factoryIncluded\": "
-        << (all.FactoryIncluded ? "true" : "false") << ",\n";
+        << ",\n  \"bandUpperMHz\": " << all.BandUpperMHz
+        << ",\n  \"alignmentIncluded\": " << (all.AlignmentIncluded ? "true" : "false")
+        << ",\n  \"factoryIncluded\": " << (all.FactoryIncluded ? "true" : "false") << ",\n";
     Channels(all, out);
     Settings(all, out);
     out << "  \"radio\": {\"serialNumber\": " << Json(ImageText(all, kv::kSerialOffset, 16))

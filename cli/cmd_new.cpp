@@ -21,15 +21,18 @@ int CmdNew(const Args& input) {
         model = kv::ModelTable().FindByName(*modelName);
         if (!model) {
             std::string names;
-            for (const auto& n : kv::ModelTable().FillNames()) names += "\n  " + n;
+            for (const auto& n : kv::ModelTable().FillNames())
+                names += "\n  " + n;
             throw Failure{Texts().ModError + " Models:" + names};
         }
     }
     std::string bandText = band.value_or(model->DefaultBand);
     if (std::find(model->Bands.begin(), model->Bands.end(), bandText) == model->Bands.end()) {
         std::string bands;
-        for (const auto& b : model->Bands) bands += "\n  " + b;
-        throw Failure{"band \"" + bandText + "\" is not offered by " + model->DisplayName + "; its bands:" + bands};
+        for (const auto& b : model->Bands)
+            bands += "\n  " + b;
+        throw Failure{"band \"" + bandText + "\" is not offered by " + model->DisplayName +
+                      "; its bands:" + bands};
     }
     kv::TALL all = NewState();
     kv::ApplyModel(all, model->Ident, kv::BandList().CodeOf(bandText), true);

@@ -4,8 +4,8 @@
 
 #include "codec/columns.h"
 
-#include <iomanip>
 #include <algorithm>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -29,12 +29,15 @@ void PrintChannels(kv::TALL& all, std::ostream& out) {
         std::vector<std::string> row;
         bool used = kv::DecodeChannel(all, n, c);
         for (const auto* col : shown)
-            row.push_back(col->id == kv::kColumnNumber ? std::to_string(n) : used ? CellText(c, col->id) : "");
+            row.push_back(col->id == kv::kColumnNumber ? std::to_string(n)
+                          : used                       ? CellText(c, col->id)
+                                                       : "");
         rows.push_back(row);
     }
     std::vector<std::size_t> width(shown.size(), 0);
     for (const auto& r : rows)
-        for (std::size_t i = 0; i < r.size(); ++i) width[i] = std::max(width[i], r[i].size());
+        for (std::size_t i = 0; i < r.size(); ++i)
+            width[i] = std::max(width[i], r[i].size());
     for (const auto& r : rows) {
         std::string line;
         for (std::size_t i = 0; i < r.size(); ++i) {
@@ -42,7 +45,8 @@ void PrintChannels(kv::TALL& all, std::ostream& out) {
             cell.resize(width[i], ' ');
             line += cell + (i + 1 < r.size() ? "  " : "");
         }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         out << line << "\n";
     }
 }
@@ -51,7 +55,8 @@ void PrintSettings(const kv::TALL& all, std::ostream& out) {
     out << "\nKey Function\n";
     out << "  " << std::left << std::setw(30) << "Long Press[s]";
     std::uint8_t ts = kv::SettingGet(all, 25, 0xFF);
-    out << (ts < LongPressItems().size() ? LongPressItems()[ts] : "(value " + std::to_string(ts) + ")") << "\n";
+    out << (ts < LongPressItems().size() ? LongPressItems()[ts] : "(value " + std::to_string(ts) + ")")
+        << "\n";
     for (const auto& k : kv::KeyFields())
         if (KeyShown(all, k)) out << "  " << std::left << std::setw(30) << k.label << KeyText(all, k) << "\n";
     std::string window;

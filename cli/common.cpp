@@ -1,7 +1,7 @@
 #include "common.h"
 
-#include "files/datafile.h"
 #include "codec/numtext.h"
+#include "files/datafile.h"
 #include "state/models.h"
 
 namespace kvcli {
@@ -37,7 +37,8 @@ bool TakeFlag(Args& args, const std::string& name) {
 
 void ExpectPositional(const Args& args, std::size_t count, const char* usage) {
     for (const auto& a : args)
-        if (a.size() > 1 && a[0] == '-' && !kv::ParseDecimal(a)) throw Failure{"unknown option " + a + "\nusage: kv5208-cli " + usage};
+        if (a.size() > 1 && a[0] == '-' && !kv::ParseDecimal(a))
+            throw Failure{"unknown option " + a + "\nusage: kv5208-cli " + usage};
     if (args.size() != count) throw Failure{std::string("usage: kv5208-cli ") + usage};
 }
 
@@ -63,7 +64,8 @@ void SaveImage(kv::TALL& all, const std::string& path) {
 int ChannelNumber(const kv::TALL& all, const std::string& text) {
     auto n = kv::ParseInteger(text);
     if (!n || *n < 1 || *n > all.ChannelCount)
-        throw Failure{"channel must be a number from 1 to " + std::to_string(all.ChannelCount) + ", found \"" + text + "\""};
+        throw Failure{"channel must be a number from 1 to " + std::to_string(all.ChannelCount) +
+                      ", found \"" + text + "\""};
     return static_cast<int>(*n);
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 void PrintUsage(std::ostream& out) {
     out << "usage: kv5208-cli COMMAND ...\n\ncommands:\n";
-    for (const auto& c : kvcli::Commands()) out << "  kv5208-cli " << c.usage << "\n";
+    for (const auto& c : kvcli::Commands())
+        out << "  kv5208-cli " << c.usage << "\n";
 }
 
 } // namespace

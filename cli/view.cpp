@@ -10,17 +10,23 @@ namespace kvcli {
 
 std::string CellText(const kv::TChannel& c, int id) {
     switch (id) {
-    case kv::kColumnNumber: return {};
-    case kv::kFieldRxFreq: return kv::FreqToText(c.RxFreq);
-    case kv::kFieldTxFreq: return kv::FreqToText(c.TxFreq);
-    case kv::kFieldRxTone: return c.RxTone.empty() ? "None" : c.RxTone;
-    case kv::kFieldTxTone: return c.TxTone.empty() ? "None" : c.TxTone;
+    case kv::kColumnNumber:
+        return {};
+    case kv::kFieldRxFreq:
+        return kv::FreqToText(c.RxFreq);
+    case kv::kFieldTxFreq:
+        return kv::FreqToText(c.TxFreq);
+    case kv::kFieldRxTone:
+        return c.RxTone.empty() ? "None" : c.RxTone;
+    case kv::kFieldTxTone:
+        return c.TxTone.empty() ? "None" : c.TxTone;
     case kv::kFieldCall1:
     case kv::kFieldCall2: {
         int m = kv::ColumnValue(c, id);
         return m == 0 ? "None" : std::to_string(m);
     }
-    default: break;
+    default:
+        break;
     }
     for (const auto& col : kv::ChannelColumns()) {
         if (col.id != id) continue;
@@ -39,7 +45,8 @@ std::string FieldText(const kv::TALL& all, const kv::SettingField& f) {
 }
 
 const std::vector<std::string>& LongPressItems() {
-    static const std::vector<std::string> items = {"0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0", "4.5", "5.0"};
+    static const std::vector<std::string> items = {"0.5", "1.0", "1.5", "2.0", "2.5",
+                                                   "3.0", "3.5", "4.0", "4.5", "5.0"};
     return items;
 }
 

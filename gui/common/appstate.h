@@ -18,8 +18,7 @@ struct UiHooks {
     std::function<int(const QString& caption, const QString& text, int kind)> message;
     // Answers a file dialog instead of showing it: (save, title, folder, filter) -> chosen path,
     // empty when cancelled.
-    std::function<QString(bool save, const QString& title, const QString& folder,
-                          const QString& filter)>
+    std::function<QString(bool save, const QString& title, const QString& folder, const QString& filter)>
         fileDialog;
 };
 
@@ -30,7 +29,11 @@ struct AppState {
 };
 
 // Texts between the library (UTF-8 std::string) and Qt.
-inline QString Q(const std::string& s) { return QString::fromStdString(s); }
-inline std::string S(const QString& s) { return s.toStdString(); }
+inline QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 } // namespace kv::gui

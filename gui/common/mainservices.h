@@ -9,7 +9,7 @@ namespace kv::gui {
 enum class ChildKind { ChsInfo, InfoEdit, KeyFun, VoxFun, OptFun, ScanFun, InfoMsg, DtmfFun };
 
 class MainServices {
-public:
+  public:
     virtual ~MainServices() = default;
     // Focus the child if it exists, otherwise create and show it; restore it when minimised.
     virtual void ShowChildWindow(ChildKind kind) = 0;

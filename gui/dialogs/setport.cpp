@@ -53,7 +53,8 @@ TfSetPort::TfSetPort(AppState& state, QWidget* parent) : QDialog(parent), state_
     // Existing ports (USB adapters first, each with what it reports of itself), then the simulated
     // radio; a stored name that is none of them (a typed device path) stays in front.
     entries_ = PortEntries();
-    for (const PortEntry& entry : entries_) cbCom_->addItem(entry.text);
+    for (const PortEntry& entry : entries_)
+        cbCom_->addItem(entry.text);
     const QString current = Q(state_.all.PortName);
     const int index = FindPortEntry(entries_, current);
     if (index >= 0) {

@@ -466,7 +466,8 @@ void TfMainFrm::FillPorts() {
     // serial port the program starts ready to talk to the simulated radio.
     cxCom_->clear();
     const std::vector<PortEntry> entries = PortEntries();
-    for (const PortEntry& entry : entries) cxCom_->addItem(entry.portName);
+    for (const PortEntry& entry : entries)
+        cxCom_->addItem(entry.portName);
     const QString port = NormalisePortName(Q(state_.all.PortName));
     state_.all.PortName = S(port);
     const int index = FindPortEntry(entries, port);

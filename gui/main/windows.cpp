@@ -59,8 +59,7 @@
 namespace kv::gui {
 
 namespace {
-template <typename T>
-std::unique_ptr<TfChildWindow> Make(AppState& state, MainServices& main) {
+template <typename T> std::unique_ptr<TfChildWindow> Make(AppState& state, MainServices& main) {
     return std::make_unique<T>(state, main);
 }
 } // namespace
@@ -70,30 +69,39 @@ std::unique_ptr<TfChildWindow> CreateChildWindow(ChildKind kind, AppState& state
     (void)main;
     switch (kind) {
 #ifdef KV_HAVE_CHSINFO
-    case ChildKind::ChsInfo: return Make<TfChsInfo>(state, main);
+    case ChildKind::ChsInfo:
+        return Make<TfChsInfo>(state, main);
 #endif
 #ifdef KV_HAVE_INFOEDIT
-    case ChildKind::InfoEdit: return Make<TfInfoEdit>(state, main);
+    case ChildKind::InfoEdit:
+        return Make<TfInfoEdit>(state, main);
 #endif
 #ifdef KV_HAVE_KEYFUN
-    case ChildKind::KeyFun: return Make<TfKeyFun>(state, main);
+    case ChildKind::KeyFun:
+        return Make<TfKeyFun>(state, main);
 #endif
 #ifdef KV_HAVE_VOXFUN
-    case ChildKind::VoxFun: return Make<TfVoxFun>(state, main);
+    case ChildKind::VoxFun:
+        return Make<TfVoxFun>(state, main);
 #endif
 #ifdef KV_HAVE_OPTFUN
-    case ChildKind::OptFun: return Make<TfOptFun>(state, main);
+    case ChildKind::OptFun:
+        return Make<TfOptFun>(state, main);
 #endif
 #ifdef KV_HAVE_SCANFUN
-    case ChildKind::ScanFun: return Make<TfScanFun>(state, main);
+    case ChildKind::ScanFun:
+        return Make<TfScanFun>(state, main);
 #endif
 #ifdef KV_HAVE_INFOMSG
-    case ChildKind::InfoMsg: return Make<TfInfoMsg>(state, main);
+    case ChildKind::InfoMsg:
+        return Make<TfInfoMsg>(state, main);
 #endif
 #ifdef KV_HAVE_DTMFFUN
-    case ChildKind::DtmfFun: return Make<TfDtmfFun>(state, main);
+    case ChildKind::DtmfFun:
+        return Make<TfDtmfFun>(state, main);
 #endif
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 

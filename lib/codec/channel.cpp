@@ -12,8 +12,8 @@ namespace kv {
 namespace {
 
 // Byte positions inside a channel record.
-constexpr int kRxFreqByte = 0, kTxFreqByte = 4, kRxToneByte = 8, kTxToneByte = 10, kFlags12 = 12, kFlags13 = 13,
-              kCallsByte = 14;
+constexpr int kRxFreqByte = 0, kTxFreqByte = 4, kRxToneByte = 8, kTxToneByte = 10, kFlags12 = 12,
+              kFlags13 = 13, kCallsByte = 14;
 
 // One bit field of a channel record: byte and mask.
 struct RecordField {
@@ -22,9 +22,9 @@ struct RecordField {
 };
 constexpr RecordField kPower{kFlags12, 0x01}, kBusyLock{kFlags12, 0x04}, kTailElim{kFlags12, 0x10},
     kVox{kFlags12, 0x20}, kSpacing{kFlags12, 0x40}, kDqtType{kFlags12, 0x80}, kCompander{kFlags13, 0x01},
-    kScrambler{kFlags13, 0x02}, kApro{kFlags13, 0x03}, kCall1Absent{kFlags13, 0x04}, kCall2Absent{kFlags13, 0x08},
-    kPttId{kFlags13, 0x30}, kScanCopy{kFlags13, 0x40}, kAni{kFlags13, 0x80}, kCall1Memory{kCallsByte, 0x0F},
-    kCall2Memory{kCallsByte, 0xF0};
+    kScrambler{kFlags13, 0x02}, kApro{kFlags13, 0x03}, kCall1Absent{kFlags13, 0x04},
+    kCall2Absent{kFlags13, 0x08}, kPttId{kFlags13, 0x30}, kScanCopy{kFlags13, 0x40}, kAni{kFlags13, 0x80},
+    kCall1Memory{kCallsByte, 0x0F}, kCall2Memory{kCallsByte, 0xF0};
 
 // Codes 6..19 that write one bit field with the value as given.
 struct PlainField {
@@ -32,12 +32,20 @@ struct PlainField {
     RecordField field;
 };
 constexpr PlainField kPlainFields[] = {
-    {kFieldDqtType, kDqtType},   {kFieldPower, kPower},         {kFieldSpacing, kSpacing},
-    {kFieldVox, kVox},           {kFieldBusyLock, kBusyLock},   {kFieldCompander, kCompander},
-    {kFieldScrambler, kScrambler}, {kFieldTailElim, kTailElim}, {kFieldAni, kAni},
+    {kFieldDqtType, kDqtType},
+    {kFieldPower, kPower},
+    {kFieldSpacing, kSpacing},
+    {kFieldVox, kVox},
+    {kFieldBusyLock, kBusyLock},
+    {kFieldCompander, kCompander},
+    {kFieldScrambler, kScrambler},
+    {kFieldTailElim, kTailElim},
+    {kFieldAni, kAni},
 };
 
-std::uint8_t* Record(TALL& all, int n) { return all.Image.data() + ChannelOffset(n); }
+std::uint8_t* Record(TALL& all, int n) {
+    return all.Image.data() + ChannelOffset(n);
+}
 
 std::uint8_t Get(const std::uint8_t* rec, RecordField f) {
     return static_cast<std::uint8_t>((rec[f.byte] & f.mask) >> MaskShift(f.mask));
@@ -50,7 +58,9 @@ void Put(std::uint8_t* rec, RecordField f, long long value) {
 
 // Channels 1..16 are image blocks 1..16; anything else has no record.
 constexpr int kMaxChannels = 16;
-bool ValidChannel(int n) { return n >= 1 && n <= kMaxChannels; }
+bool ValidChannel(int n) {
+    return n >= 1 && n <= kMaxChannels;
+}
 
 // Decodes a call reference, repairing it when the memory it names has a broken length byte.
 std::uint8_t DecodeCall(TALL& all, std::uint8_t* rec, RecordField absent, RecordField memory) {
@@ -93,7 +103,9 @@ bool DecodeChannel(TALL& all, int n, TChannel& c) {
     std::uint8_t* rec = Record(all, n);
     std::uint8_t rx[4] = {rec[0], rec[1], rec[2], static_cast<std::uint8_t>(rec[3] & 0x7F)};
     c.RxFreq = DecodeFreq(std::span<const std::uint8_t, 4>(rx, 4));
-    c.TxFreq = rec[kTxFreqByte + 3] == 0xFF ? -1 : DecodeFreq(std::span<const std::uint8_t, 4>(rec + kTxFreqByte, 4));
+    c.TxFreq = rec[kTxFreqByte + 3] == 0xFF
+                   ? -1
+                   : DecodeFreq(std::span<const std::uint8_t, 4>(rec + kTxFreqByte, 4));
     bool special = Get(rec, kDqtType) == 0;
     c.RxTone = DecodeTone(rec[kRxToneByte], rec[kRxToneByte + 1], special);
     c.TxTone = DecodeTone(rec[kTxToneByte], rec[kTxToneByte + 1], special);
@@ -180,7 +192,8 @@ void CreateChannel(TALL& all, int n, std::string_view rxText) {
         {kFieldCall1, "0"},     {kFieldCall2, "0"},     {kFieldDqtType, "1"}, {kFieldTailElim, "1"},
         {kFieldVox, "1"},
     };
-    for (const auto& [code, text] : steps) SetChannelField(all, n, code, text);
+    for (const auto& [code, text] : steps)
+        SetChannelField(all, n, code, text);
 }
 
 } // namespace kv

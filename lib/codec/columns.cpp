@@ -34,21 +34,36 @@ const std::vector<ColumnSpec>& ChannelColumns() {
 
 int ColumnValue(const TChannel& c, int id) {
     switch (id) {
-    case kFieldDqtType: return c.DqtType;
-    case kFieldPower: return c.Power;
-    case kFieldSpacing: return c.Bandwidth;
-    case kFieldVox: return c.Vox;
-    case kFieldScan: return c.Scan;
-    case kFieldBusyLock: return c.BusyLock;
-    case kFieldCompander: return c.Compander;
-    case kFieldScrambler: return c.Scrambler;
-    case kFieldTailElim: return c.TailElim;
-    case kFieldPttId: return c.PttId;
-    case kFieldAni: return c.Ani;
-    case kFieldCall1: return c.Call1;
-    case kFieldCall2: return c.Call2;
-    case kFieldApro: return c.Apro;
-    default: return -1;
+    case kFieldDqtType:
+        return c.DqtType;
+    case kFieldPower:
+        return c.Power;
+    case kFieldSpacing:
+        return c.Bandwidth;
+    case kFieldVox:
+        return c.Vox;
+    case kFieldScan:
+        return c.Scan;
+    case kFieldBusyLock:
+        return c.BusyLock;
+    case kFieldCompander:
+        return c.Compander;
+    case kFieldScrambler:
+        return c.Scrambler;
+    case kFieldTailElim:
+        return c.TailElim;
+    case kFieldPttId:
+        return c.PttId;
+    case kFieldAni:
+        return c.Ani;
+    case kFieldCall1:
+        return c.Call1;
+    case kFieldCall2:
+        return c.Call2;
+    case kFieldApro:
+        return c.Apro;
+    default:
+        return -1;
     }
 }
 

@@ -66,11 +66,13 @@ FreqBytes EncodeFreq(std::string_view text) {
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max())
         throw ConversionError("'" + std::string(text) + "' is not a storable frequency");
     auto u = static_cast<std::uint32_t>(v);
-    return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
-            static_cast<std::uint8_t>(u >> 24)};
+    return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+            static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
 }
 
-double DecodeFreq(std::span<const std::uint8_t, 4> bytes) { return BytesToInt(bytes) / kUnitsPerMHz; }
+double DecodeFreq(std::span<const std::uint8_t, 4> bytes) {
+    return BytesToInt(bytes) / kUnitsPerMHz;
+}
 
 std::string FreqBytesToText(std::span<const std::uint8_t, 4> bytes) {
     long long v = BytesToInt(bytes);

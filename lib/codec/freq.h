@@ -16,9 +16,9 @@ using FreqBytes = std::array<std::uint8_t, 4>;
 
 // Result of ParseFreq.
 enum class FreqCheck : int {
-    Ok = 0,          // accepted
-    NotUsable = 1,   // message key ErrRange; number replaced or kept as described
-    OutOfBand = 2,   // message key OutRange; inside the model's limits, outside the band
+    Ok = 0,        // accepted
+    NotUsable = 1, // message key ErrRange; number replaced or kept as described
+    OutOfBand = 2, // message key OutRange; inside the model's limits, outside the band
 };
 
 // "" for -1, otherwise the number with five decimals ("446.00625").

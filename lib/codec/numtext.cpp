@@ -8,8 +8,10 @@ namespace kv {
 
 std::string_view Trim(std::string_view text) {
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -43,7 +45,9 @@ long long ToInteger(std::string_view text) {
     throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-long long RoundHalfAway(double value) { return std::llround(value); }
+long long RoundHalfAway(double value) {
+    return std::llround(value);
+}
 
 std::string FormatFixed(double value, int decimals) {
     // Scale and round half away from zero first, so a value typed with the shown number of
@@ -51,7 +55,8 @@ std::string FormatFixed(double value, int decimals) {
     double scale = std::pow(10.0, decimals);
     double rounded = std::round(value * scale);
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, rounded / scale, std::chars_format::fixed, decimals);
+    auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, rounded / scale, std::chars_format::fixed, decimals);
     if (ec != std::errc{}) return "0";
     std::string out(buf, end);
     if (out.size() > 1 && out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos)

@@ -10,7 +10,7 @@ namespace kv {
 
 // Raised when a text that should be a number or a code cannot be converted.
 class ConversionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -10,7 +10,9 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-std::string Hex2(std::uint8_t b) { return {kHex[b >> 4], kHex[b & 0x0F]}; }
+std::string Hex2(std::uint8_t b) {
+    return {kHex[b >> 4], kHex[b & 0x0F]};
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -26,7 +28,9 @@ std::uint8_t HexByteValue(char high, char low) {
     return static_cast<std::uint8_t>(h * 16 + l);
 }
 
-bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
+bool IsOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
 
 std::string DcsText(int code, char polarity) {
     char buf[16];
@@ -46,10 +50,11 @@ const std::vector<double>& CtcssTones() {
 
 const std::vector<int>& DcsCodes() {
     static const std::vector<int> codes = {
-        23,  25,  26,  31,  32,  36,  43,  47,  51,  54,  65,  71,  72,  73,  74,  114, 115, 116, 125, 131, 132,
-        134, 143, 152, 155, 156, 162, 165, 172, 174, 205, 223, 226, 243, 244, 245, 251, 261, 263, 265, 271, 306,
-        311, 315, 331, 343, 346, 351, 364, 365, 371, 411, 412, 413, 423, 431, 432, 445, 464, 465, 466, 503, 506,
-        516, 532, 546, 565, 606, 612, 624, 627, 631, 632, 654, 662, 664, 703, 712, 723, 732, 734, 743, 754};
+        23,  25,  26,  31,  32,  36,  43,  47,  51,  54,  65,  71,  72,  73,  74,  114, 115,
+        116, 125, 131, 132, 134, 143, 152, 155, 156, 162, 165, 172, 174, 205, 223, 226, 243,
+        244, 245, 251, 261, 263, 265, 271, 306, 311, 315, 331, 343, 346, 351, 364, 365, 371,
+        411, 412, 413, 423, 431, 432, 445, 464, 465, 466, 503, 506, 516, 532, 546, 565, 606,
+        612, 624, 627, 631, 632, 654, 662, 664, 703, 712, 723, 732, 734, 743, 754};
     return codes;
 }
 
@@ -75,8 +80,10 @@ ToneWord EncodeTone(std::string_view text) {
     if (t.empty()) return {};
     if (t[0] == 'D') {
         if (t.size() < 5) throw ConversionError("'" + t + "' is not a DCS code");
-        if (t[4] == 'N') t[4] = '8';
-        else if (t[4] == 'I') t[4] = 'C';
+        if (t[4] == 'N')
+            t[4] = '8';
+        else if (t[4] == 'I')
+            t[4] = 'C';
         return {HexByteValue(t[2], t[3]), HexByteValue(t[4], t[1])};
     }
     double hz = ToDecimal(t);
@@ -119,9 +126,12 @@ std::vector<std::string> FillToneList(std::string_view noneText) {
     std::vector<std::string> list;
     list.reserve(1 + CtcssTones().size() + 2 * DcsCodes().size());
     list.emplace_back(noneText);
-    for (double hz : CtcssTones()) list.push_back(FormatFixed(hz, 1));
-    for (int code : DcsCodes()) list.push_back(DcsText(code, 'N'));
-    for (int code : DcsCodes()) list.push_back(DcsText(code, 'I'));
+    for (double hz : CtcssTones())
+        list.push_back(FormatFixed(hz, 1));
+    for (int code : DcsCodes())
+        list.push_back(DcsText(code, 'N'));
+    for (int code : DcsCodes())
+        list.push_back(DcsText(code, 'I'));
     return list;
 }
 

@@ -17,9 +17,13 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-std::string SystemReason(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string SystemReason(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
 
 // A line break inside a name or value would split it into two lines of the file.
 std::string OneLine(std::string_view text) {
@@ -31,7 +35,7 @@ std::string OneLine(std::string_view text) {
 
 // Closes a file descriptor when it goes out of scope.
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -46,7 +50,7 @@ public:
         return rc;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -96,7 +100,8 @@ IniFile IniFile::Parse(std::string_view text) {
         bool isKey = !line.starts_with(';') && !line.starts_with('#') && eq != std::string_view::npos &&
                      !Trim(line.substr(0, eq)).empty();
         if (isKey)
-            current->entries.push_back({std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))});
+            current->entries.push_back(
+                {std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))});
         else
             current->entries.push_back({std::string(), std::string(raw)});
     }

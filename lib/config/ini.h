@@ -10,7 +10,7 @@
 namespace kv {
 
 class IniFile {
-public:
+  public:
     // Files larger than this are treated as unreadable (a settings or language file is a few KiB).
     static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 
@@ -32,7 +32,7 @@ public:
     bool Save(const std::string& path, std::string* error = nullptr) const;
     bool Empty() const { return sections_.empty(); }
 
-private:
+  private:
     // A key and its value; an empty key marks a line kept as it stands (comment, blank or
     // unreadable line), whose text is in value.
     struct Entry {

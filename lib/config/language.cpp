@@ -17,7 +17,10 @@ constexpr std::int32_t kDefaultFontSize = 10;
 constexpr std::int32_t kMinFontSize = 6;
 constexpr std::int32_t kMaxFontSize = 72;
 
-#define KV_MESSAGE(name, text) MessageKey{#name, &TLanguage::name, text}
+#define KV_MESSAGE(name, text)                                                                               \
+    MessageKey {                                                                                             \
+#name, &TLanguage::name, text                                                                        \
+    }
 constexpr std::array kMessageKeys = {
     KV_MESSAGE(Confirmation, "Confirmation"),
     KV_MESSAGE(ExitProgram, "Do you wish to exit program?"),
@@ -55,7 +58,9 @@ std::string TLanguage::Text(std::string_view key) const {
     return std::string(key);
 }
 
-std::span<const MessageKey> MessageKeys() { return kMessageKeys; }
+std::span<const MessageKey> MessageKeys() {
+    return kMessageKeys;
+}
 
 std::string LanguageFilePath(const TALL& all, std::string_view name) {
     if (!IsPlainFileName(name)) return {};
@@ -73,10 +78,12 @@ void LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name) {
     lang.FontName = ini.Get(kLanguageSection, "FontName", lang.FontName);
     if (auto size = ParseInteger(ini.Get(kLanguageSection, "FontSize", "")))
         if (*size >= kMinFontSize && *size <= kMaxFontSize) lang.FontSize = static_cast<std::int32_t>(*size);
-    for (const auto& m : kMessageKeys) lang.*m.field = ini.Get(kLanguageSection, m.key, m.englishDefault);
+    for (const auto& m : kMessageKeys)
+        lang.*m.field = ini.Get(kLanguageSection, m.key, m.englishDefault);
 }
 
-void ListLanguages(const TALL& all, std::vector<std::string>& displayNames, std::vector<std::string>& fileNames) {
+void ListLanguages(const TALL& all, std::vector<std::string>& displayNames,
+                   std::vector<std::string>& fileNames) {
     const IniFile ini = IniFile::Load(all.ProgramFolder + kSysInfoFile);
     for (auto& item : SplitList(ini.Get(kSysInfoSection, "Language", kDefaultLanguageList)))
         fileNames.push_back(std::move(item));

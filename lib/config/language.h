@@ -65,6 +65,7 @@ std::string LanguageFilePath(const TALL& all, std::string_view name);
 void LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name);
 // Appends the language list of SysInfo.Ini: file names ("Language") and display names (key named
 // after the current LanguageName).
-void ListLanguages(const TALL& all, std::vector<std::string>& displayNames, std::vector<std::string>& fileNames);
+void ListLanguages(const TALL& all, std::vector<std::string>& displayNames,
+                   std::vector<std::string>& fileNames);
 
 } // namespace kv

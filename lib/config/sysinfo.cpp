@@ -23,9 +23,13 @@ constexpr const char* kFallbackLanguage = "English";
 constexpr const char* kDefaultSuperPassword = "39463946";
 
 // Blanks and control characters end an unquoted list item.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
-std::string SysInfoPath(const TALL& all) { return all.ProgramFolder + kSysInfoFile; }
+std::string SysInfoPath(const TALL& all) {
+    return all.ProgramFolder + kSysInfoFile;
+}
 
 } // namespace
 
@@ -50,7 +54,8 @@ std::vector<std::string> SplitList(std::string_view text) {
     std::vector<std::string> items;
     std::size_t i = 0;
     auto skipBlanks = [&] {
-        while (i < text.size() && IsBlank(text[i])) ++i;
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
     };
     skipBlanks();
     while (i < text.size()) {
@@ -62,7 +67,8 @@ std::vector<std::string> SplitList(std::string_view text) {
             i = close < text.size() ? close + 1 : close;
         } else {
             std::size_t start = i;
-            while (i < text.size() && !IsBlank(text[i]) && text[i] != '|') ++i;
+            while (i < text.size() && !IsBlank(text[i]) && text[i] != '|')
+                ++i;
             items.emplace_back(text.substr(start, i - start));
         }
         skipBlanks();
@@ -77,8 +83,8 @@ std::vector<std::string> SplitList(std::string_view text) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) ==
-                                                                  std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 void LoadSystemSettings(TALL& all) {
@@ -88,7 +94,8 @@ void LoadSystemSettings(TALL& all) {
     if (all.SuperPassword.empty()) all.SuperPassword = kDefaultSuperPassword;
 
     auto id = ParseInteger(ini.Get(kSysInfoSection, "Language_ID", "0"));
-    if (id && *id >= std::numeric_limits<std::int32_t>::min() && *id <= std::numeric_limits<std::int32_t>::max()) {
+    if (id && *id >= std::numeric_limits<std::int32_t>::min() &&
+        *id <= std::numeric_limits<std::int32_t>::max()) {
         all.LanguageId = static_cast<std::int32_t>(*id);
     } else {
         all.LanguageId = 0;

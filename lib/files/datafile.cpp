@@ -14,9 +14,9 @@ namespace kv {
 
 namespace {
 
-constexpr int kMainBytes = (kLastMainBlock - 1 + 1) * kBlockSize;                           // blocks 1..34: 544
-constexpr int kAlignBytes = (kLastAlignBlock - kFirstAlignBlock + 1) * kBlockSize;         // 288
-constexpr int kFactoryBytes = (kLastFactoryBlock - kFirstFactoryBlock + 1) * kBlockSize;   // 224
+constexpr int kMainBytes = (kLastMainBlock - 1 + 1) * kBlockSize;                        // blocks 1..34: 544
+constexpr int kAlignBytes = (kLastAlignBlock - kFirstAlignBlock + 1) * kBlockSize;       // 288
+constexpr int kFactoryBytes = (kLastFactoryBlock - kFirstFactoryBlock + 1) * kBlockSize; // 224
 constexpr int kFirstStoredOffset = BlockOffset(1);
 constexpr char kAlignMark = 'D';
 constexpr char kFactoryMark = 'F';
@@ -25,7 +25,9 @@ constexpr std::streamsize kMaxFileBytes = 64 * 1024;
 
 } // namespace
 
-void FillFF(std::uint8_t* bytes, int lastIndex) { std::fill(bytes, bytes + lastIndex + 1, 0xFF); }
+void FillFF(std::uint8_t* bytes, int lastIndex) {
+    std::fill(bytes, bytes + lastIndex + 1, 0xFF);
+}
 
 std::vector<std::uint8_t> BuildDataFile(TALL& all) {
     std::vector<std::uint8_t> out;
@@ -39,7 +41,9 @@ std::vector<std::uint8_t> BuildDataFile(TALL& all) {
     out.insert(out.end(), header, header + kDataHeaderSize);
 
     const auto& img = all.Image;
-    auto append = [&](int offset, int count) { out.insert(out.end(), img.begin() + offset, img.begin() + offset + count); };
+    auto append = [&](int offset, int count) {
+        out.insert(out.end(), img.begin() + offset, img.begin() + offset + count);
+    };
     append(kFirstStoredOffset, kMainBytes);
     if (all.AlignmentIncluded == 1) append(kAlignStart, kAlignBytes);
     if (all.FactoryIncluded == 1) append(kFactoryStart, kFactoryBytes);
@@ -79,7 +83,8 @@ LoadOutcome LoadDataFileBytes(TALL& all, const std::vector<std::uint8_t>& bytes)
     std::string ident(reinterpret_cast<const char*>(header), kModelIdentLength);
     if (ModelTable().ChannelsOf(ident) == 0) {
         std::string found;
-        for (unsigned char c : ident) found += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+        for (unsigned char c : ident)
+            found += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
         return {LoadResult::ModelWrong, "model ident \"" + found + "\" is not a known model"};
     }
     const auto* marks = header + kModelIdentLength;
@@ -89,10 +94,11 @@ LoadOutcome LoadDataFileBytes(TALL& all, const std::vector<std::uint8_t>& bytes)
 
     // A file shorter than its marks promise would leave a mix of old and new data in the image:
     // refuse it whole instead.
-    std::size_t needed = kDataHeaderSize + kMainBytes + (align ? kAlignBytes : 0) + (factory ? kFactoryBytes : 0);
+    std::size_t needed =
+        kDataHeaderSize + kMainBytes + (align ? kAlignBytes : 0) + (factory ? kFactoryBytes : 0);
     if (bytes.size() < needed)
-        return {LoadResult::Truncated,
-                "expected at least " + std::to_string(needed) + " bytes, found " + std::to_string(bytes.size())};
+        return {LoadResult::Truncated, "expected at least " + std::to_string(needed) + " bytes, found " +
+                                           std::to_string(bytes.size())};
 
     all.CurrentChannel = 1;
     all.AlignmentIncluded = align ? 1 : 0;
@@ -119,7 +125,8 @@ LoadOutcome LoadDataFile(TALL& all, const std::string& path) {
     char buf[4096];
     while (f.read(buf, sizeof buf) || f.gcount() > 0) {
         bytes.insert(bytes.end(), buf, buf + f.gcount());
-        if (static_cast<std::streamsize>(bytes.size()) > kMaxFileBytes) break; // only the front is read anyway
+        if (static_cast<std::streamsize>(bytes.size()) > kMaxFileBytes)
+            break; // only the front is read anyway
     }
     if (f.bad()) return {LoadResult::CannotOpen, path + ": " + std::strerror(errno)};
     return LoadDataFileBytes(all, bytes);

@@ -15,9 +15,9 @@ inline constexpr int kDataHeaderSize = 16;
 // Outcome of opening a data file.
 enum class LoadResult {
     Ok,
-    CannotOpen,   // the file could not be read (detail carries the system's reason)
-    ModelWrong,   // no built-in model has the file's ident: message key ModError
-    Truncated,    // shorter than its marks promise: message key FileError
+    CannotOpen, // the file could not be read (detail carries the system's reason)
+    ModelWrong, // no built-in model has the file's ident: message key ModError
+    Truncated,  // shorter than its marks promise: message key FileError
 };
 
 struct LoadOutcome {

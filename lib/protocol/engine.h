@@ -14,20 +14,20 @@ namespace kv::protocol {
 using Bytes = std::vector<std::uint8_t>;
 
 // Timing of the radio protocol, in milliseconds.
-inline constexpr int kOpenPauseMs = 50;     // inside the port opening, after closing
-inline constexpr int kSendPauseMs = 30;     // before every send
-inline constexpr int kStartPauseMs = 450;   // after purging at the start of an exchange
-inline constexpr int kHelloGapMs = 200;     // between the first and the second hello
-inline constexpr int kHelloAcceptedMs = 5;  // after an accepted hello, before the model query
+inline constexpr int kOpenPauseMs = 50;      // inside the port opening, after closing
+inline constexpr int kSendPauseMs = 30;      // before every send
+inline constexpr int kStartPauseMs = 450;    // after purging at the start of an exchange
+inline constexpr int kHelloGapMs = 200;      // between the first and the second hello
+inline constexpr int kHelloAcceptedMs = 5;   // after an accepted hello, before the model query
 inline constexpr int kReplyTimeoutMs = 1500; // reply timer
-inline constexpr int kExitDelayMs = 200;    // exit timer: the window closes this long after the end
+inline constexpr int kExitDelayMs = 200;     // exit timer: the window closes this long after the end
 
 // Timers an engine may start. Engines with more timers number them from kFirstOwnTimer.
 enum TimerId : int {
-    kReplyTimer = 1, // reply timer (1500 ms)
-    kHelloTimer = 2, // second hello
+    kReplyTimer = 1,    // reply timer (1500 ms)
+    kHelloTimer = 2,    // second hello
     kPasswordTimer = 3, // restart after the password dialog
-    kExitTimer = 4,  // closing the window after the end of an exchange
+    kExitTimer = 4,     // closing the window after the end of an exchange
     kFirstOwnTimer = 10,
 };
 
@@ -84,7 +84,7 @@ Action Finished(Outcome outcome, std::string messageKey, bool closeWindow);
 //   errors of the port;
 // - after Finished, deliver nothing more and close the port.
 class Engine {
-public:
+  public:
     virtual ~Engine() = default;
     virtual Actions start() = 0;
     virtual Actions onBytes(std::span<const std::uint8_t> bytes) = 0;

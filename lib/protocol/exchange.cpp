@@ -133,7 +133,9 @@ void FrameExchange::SendFrame(Bytes bytes, int replyLength) {
     Emit(act::Send(std::move(bytes), replyLength));
 }
 
-int FrameExchange::HelloPortNumber() const { return PortNumber(all_.PortName); }
+int FrameExchange::HelloPortNumber() const {
+    return PortNumber(all_.PortName);
+}
 
 void FrameExchange::SendHello() {
     Bytes hello = BuildHello(HelloPortNumber(), helloForRead_, hooks_.random);

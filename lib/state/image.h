@@ -47,17 +47,19 @@ inline constexpr int kVariantOffset = 536;
 inline constexpr int kBandCodeOffset = 537;
 
 // Fields of the factory region.
-inline constexpr int kDateStampOffset = 848;   // 7 bytes, last New, Save or write
+inline constexpr int kDateStampOffset = 848; // 7 bytes, last New, Save or write
 inline constexpr int kDateStampLength = 7;
 inline constexpr int kFactoryTimeOffset = 864; // 7 bytes
 inline constexpr int kSerialOffset = 880;      // 16 characters
 inline constexpr int kSalesAreaOffset = 896;   // 16 characters
 inline constexpr int kPasswordOffset = 912;    // 10 bytes
 inline constexpr int kPasswordLength = 10;
-inline constexpr int kMessageOffset = 928;     // 4 lines of 16 characters
+inline constexpr int kMessageOffset = 928; // 4 lines of 16 characters
 inline constexpr int kTextFieldLength = 16;
 
 // Image offset of block b.
-constexpr int BlockOffset(int block) { return block * kBlockSize; }
+constexpr int BlockOffset(int block) {
+    return block * kBlockSize;
+}
 
 } // namespace kv

@@ -7,17 +7,24 @@
 
 namespace kv {
 
-TModelType::TModelType(std::string ident, std::string displayName, std::int32_t channels, std::int32_t sideKeys)
+TModelType::TModelType(std::string ident, std::string displayName, std::int32_t channels,
+                       std::int32_t sideKeys)
     : Ident(std::move(ident)), DisplayName(std::move(displayName)), Channels(channels), SideKeys(sideKeys) {}
 
 void TModelType::SetLimits(double minMHz, double maxMHz) {
     MinMHz = minMHz;
     MaxMHz = maxMHz;
 }
-void TModelType::AddBand(std::string text) { Bands.push_back(std::move(text)); }
-void TModelType::SetDefaultBand(std::string text) { DefaultBand = std::move(text); }
+void TModelType::AddBand(std::string text) {
+    Bands.push_back(std::move(text));
+}
+void TModelType::SetDefaultBand(std::string text) {
+    DefaultBand = std::move(text);
+}
 
-void TModelList::Add(std::unique_ptr<TModelType> model) { models_.push_back(std::move(model)); }
+void TModelList::Add(std::unique_ptr<TModelType> model) {
+    models_.push_back(std::move(model));
+}
 
 const TModelType* TModelList::ModelAt(std::size_t index) const {
     return index < models_.size() ? models_[index].get() : nullptr;
@@ -44,11 +51,14 @@ const TModelType* TModelList::FindByIdentAndBand(std::string_view ident, std::st
 
 std::vector<std::string> TModelList::FillNames() const {
     std::vector<std::string> names;
-    for (const auto& m : models_) names.push_back(m->DisplayName);
+    for (const auto& m : models_)
+        names.push_back(m->DisplayName);
     return names;
 }
 
-void TRANGEList::Add(std::string text, std::uint8_t code) { entries_.push_back({std::move(text), code}); }
+void TRANGEList::Add(std::string text, std::uint8_t code) {
+    entries_.push_back({std::move(text), code});
+}
 
 std::uint8_t TRANGEList::CodeOf(std::string_view text) const {
     for (const auto& e : entries_)
@@ -87,11 +97,21 @@ struct ModelRow {
 
 const std::vector<ModelRow>& ModelRows() {
     static const std::vector<ModelRow> rows = {
-        {"KV5208B", "KV-5208(UHF)", 16, 3, 300.0, 650.0,
+        {"KV5208B",
+         "KV-5208(UHF)",
+         16,
+         3,
+         300.0,
+         650.0,
          {"350 - 370MHz", "350 - 390MHz", "370 - 390MHz", "400 - 420MHz", "400 - 480MHz", "440 - 480MHz",
           "450 - 470MHz", "430 - 500MHz", "450 - 520MHz"},
          "400 - 480MHz"},
-        {"KV5208B", "KV-5208(VHF)", 16, 3, 27.0, 300.0,
+        {"KV5208B",
+         "KV-5208(VHF)",
+         16,
+         3,
+         27.0,
+         300.0,
          {"136 - 150MHz", "136 - 174MHz", "150 - 174MHz", "216 - 223MHz"},
          "136 - 174MHz"},
     };
@@ -101,7 +121,8 @@ const std::vector<ModelRow>& ModelRows() {
 } // namespace
 
 void BuildBandList(TRANGEList& list) {
-    for (const auto& b : kBands) list.Add(b.text, b.code);
+    for (const auto& b : kBands)
+        list.Add(b.text, b.code);
 }
 
 void BuildModelTable(TALL& all, TModelList& list) {
@@ -110,7 +131,8 @@ void BuildModelTable(TALL& all, TModelList& list) {
     for (const auto& row : ModelRows()) {
         auto m = std::make_unique<TModelType>(row.ident, row.displayName, row.channels, row.sideKeys);
         m->SetLimits(row.minMHz, row.maxMHz);
-        for (const char* band : row.bands) m->AddBand(band);
+        for (const char* band : row.bands)
+            m->AddBand(band);
         m->SetDefaultBand(row.defaultBand);
         list.Add(std::move(m));
     }

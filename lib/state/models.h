@@ -14,7 +14,7 @@ struct TALL;
 
 // One radio model.
 class TModelType {
-public:
+  public:
     TModelType(std::string ident, std::string displayName, std::int32_t channels, std::int32_t sideKeys);
     void SetLimits(double minMHz, double maxMHz);
     void AddBand(std::string text);
@@ -32,7 +32,7 @@ public:
 
 // The model table; owns its models.
 class TModelList {
-public:
+  public:
     void Add(std::unique_ptr<TModelType> model);
     // Model at index, or nullptr beyond the last entry.
     const TModelType* ModelAt(std::size_t index) const;
@@ -46,13 +46,13 @@ public:
     std::vector<std::string> FillNames() const;
     std::size_t Count() const { return models_.size(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<TModelType>> models_;
 };
 
 // The band list: band texts with their band codes.
 class TRANGEList {
-public:
+  public:
     struct Entry {
         std::string text;
         std::uint8_t code;
@@ -64,7 +64,7 @@ public:
     std::string TextOf(std::uint8_t code) const;
     const std::vector<Entry>& Entries() const { return entries_; }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

@@ -15,7 +15,8 @@ namespace {
 // "from", "from+step", ... "to" as texts with the given decimals.
 std::vector<std::string> Steps(double from, double to, double step, int decimals = 0) {
     std::vector<std::string> items;
-    for (double v = from; v <= to + step / 1000; v += step) items.push_back(FormatFixed(v, decimals));
+    for (double v = from; v <= to + step / 1000; v += step)
+        items.push_back(FormatFixed(v, decimals));
     return items;
 }
 
@@ -43,20 +44,43 @@ std::vector<SettingField> BuildFields() {
     f.push_back({"TfOptFun", "cxTOTAv", "Transmit Timeout Alarm[Sec]", 15, 0xFF, K::List,
                  Join({"Off"}, Steps(1, 10, 1))});
     std::vector<std::string> ratios = {"OFF"};
-    for (int i = 1; i <= 10; ++i) ratios.push_back("1:" + std::to_string(i));
+    for (int i = 1; i <= 10; ++i)
+        ratios.push_back("1:" + std::to_string(i));
     f.push_back({"TfOptFun", "cxRxSav", "Battery Save", 12, 0x0F, K::List, ratios});
     std::vector<std::string> seconds = {"OFF"};
-    for (int i = 1; i <= 9; ++i) seconds.push_back(std::to_string(i) + "s");
+    for (int i = 1; i <= 9; ++i)
+        seconds.push_back(std::to_string(i) + "s");
     f.push_back({"TfOptFun", "cxRxSal", "Super Battery Save", 12, 0xF0, K::List, seconds});
-    f.push_back({"TfOptFun", "cxTxDis", "Vol Inhibit Tx", 6, 0xC0, K::List,
+    f.push_back({"TfOptFun",
+                 "cxTxDis",
+                 "Vol Inhibit Tx",
+                 6,
+                 0xC0,
+                 K::List,
                  {"Off", "Low Inhibit", "High Inhibit", "Both"}});
     f.push_back({"TfOptFun", "cxLightHi", "Light Control[Sec]", 7, 0xF0, K::List, kLightItems, {}, 1, true});
-    f.push_back({"TfOptFun", "cxChShow", "Channel Show Mode", 8, 0x03, K::List, {"Name", "Index", "Frequency"}, {},
-                 1, true});
+    f.push_back({"TfOptFun",
+                 "cxChShow",
+                 "Channel Show Mode",
+                 8,
+                 0x03,
+                 K::List,
+                 {"Name", "Index", "Frequency"},
+                 {},
+                 1,
+                 true});
     f.push_back({"TfOptFun", "cx1750v", "1750Hz Timer[Sec]", 16, 0xFF, K::List,
                  Join({"Continued"}, Steps(1, 20, 1))});
-    f.push_back({"TfOptFun", "cxApoTm", "APO Timer[Sec]", 17, 0xFF, K::List, {"1000Hz", "1450Hz", "1750Hz", "2100Hz"},
-                 {}, 1, true});
+    f.push_back({"TfOptFun",
+                 "cxApoTm",
+                 "APO Timer[Sec]",
+                 17,
+                 0xFF,
+                 K::List,
+                 {"1000Hz", "1450Hz", "1750Hz", "2100Hz"},
+                 {},
+                 1,
+                 true});
     f.push_back({"TfOptFun", "cxSLEDTm", "Light Control[Sec]", 9, 0xFF, K::List, kLightItems});
     f.push_back({"TfOptFun", "cxWavsSv", "Voice", 7, 0x06, K::Voice, {"Off", "English", "Chinese"}});
 
@@ -72,22 +96,34 @@ std::vector<SettingField> BuildFields() {
     f.push_back({"TfScanFun", "cxScanRate", "Scan Speed[ms]", 21, 0xFF, K::List, Steps(100, 1000, 50)});
     f.push_back({"TfScanFun", "cxScanRxBv", "Dropout Delay Rx Time[s]", 22, 0xFF, K::List, Steps(3, 30, 1)});
     f.push_back({"TfScanFun", "cxScanTxBv", "Dropout Delay Tx Time[s]", 23, 0xFF, K::List, Steps(3, 30, 1)});
-    f.push_back({"TfScanFun", "cxScanBkCh", "Revert Channel", 20, 0xF0, K::List,
+    f.push_back({"TfScanFun",
+                 "cxScanBkCh",
+                 "Revert Channel",
+                 20,
+                 0xF0,
+                 K::List,
                  {"Selected", "Selected + Talk Back", "Priority", "Priority + Talk Back", "Scan Channel"}});
-    f.push_back({"TfScanFun", "cxScanPriv", "Priority CH", 24, 0xFF, K::List, Join({"Off"}, Steps(1, 16, 1))});
+    f.push_back(
+        {"TfScanFun", "cxScanPriv", "Priority CH", 24, 0xFF, K::List, Join({"Off"}, Steps(1, 16, 1))});
 
     // DTMF lists and check boxes, in the window's store order.
     f.push_back({"TfDtmfFun", "cxRate", "DTMF Transmitting Time[ms]", 48, 0x0F, K::List, Steps(50, 500, 50)});
     f.push_back({"TfDtmfFun", "cxFiSv", "First Digit Time [ms]", 48, 0xF0, K::List, Steps(0, 1000, 100)});
     f.push_back({"TfDtmfFun", "cxFiDv", "First Digit Delay [ms]", 49, 0xFF, K::List, Steps(100, 1000, 100)});
-    f.push_back({"TfDtmfFun", "cxDCode", "D Key Setting", 50, 0xFF, K::List,
-                 Join({"D Code"}, [] {
+    f.push_back({"TfDtmfFun", "cxDCode", "D Key Setting", 50, 0xFF, K::List, Join({"D Code"}, [] {
                      std::vector<std::string> s;
-                     for (int i = 1; i <= 16; ++i) s.push_back(std::to_string(i) + "s");
+                     for (int i = 1; i <= 16; ++i)
+                         s.push_back(std::to_string(i) + "s");
                      return s;
                  }())});
     f.push_back({"TfDtmfFun", "cxGroup", "Group Code", 51, 0x0F, K::List, {"Off", "A", "B", "C", "D"}});
-    f.push_back({"TfDtmfFun", "cxEfSv", "* and # Tone [ms]", 51, 0x30, K::MappedList, {"0", "100", "500", "1000"},
+    f.push_back({"TfDtmfFun",
+                 "cxEfSv",
+                 "* and # Tone [ms]",
+                 51,
+                 0x30,
+                 K::MappedList,
+                 {"0", "100", "500", "1000"},
                  {3, 0, 1, 2}});
     f.push_back({"TfDtmfFun", "cxBeep", "DTMF Side Tone", 51, 0x40, K::Check, {}, {}, 1});
     f.push_back({"TfDtmfFun", "cxDeTs", "Decode Beep", 51, 0x80, K::Check, {}, {}, 1});
@@ -96,9 +132,18 @@ std::vector<SettingField> BuildFields() {
     f.push_back({"TfDtmfFun", "cxAbcd", "Code[A,B,C,D]", 52, 0x20, K::List, {"Inhibit", "On"}, {}, 1, true});
     f.push_back({"TfDtmfFun", "cxTxYs", "Tx Decode", 52, 0x40, K::List, {"Off", "On"}});
     f.push_back({"TfDtmfFun", "cxStunSw", "Stun Type", 52, 0x80, K::List, {"Tx/Rx Inhibit", "Tx Inhibit"}});
-    f.push_back({"TfDtmfFun", "cxAuReset", "Auto Reset Time [s]", 53, 0x3F, K::List, Join({"Off"}, Steps(1, 60, 1))});
-    f.push_back({"TfDtmfFun", "cxIDAck", "Decoding Response", 53, 0xC0, K::List,
-                 {"Off", "Beep Tone", "Beep Tone&Response"}, {}, 1, true});
+    f.push_back(
+        {"TfDtmfFun", "cxAuReset", "Auto Reset Time [s]", 53, 0x3F, K::List, Join({"Off"}, Steps(1, 60, 1))});
+    f.push_back({"TfDtmfFun",
+                 "cxIDAck",
+                 "Decoding Response",
+                 53,
+                 0xC0,
+                 K::List,
+                 {"Off", "Beep Tone", "Beep Tone&Response"},
+                 {},
+                 1,
+                 true});
     f.push_back({"TfDtmfFun", "cxRxDv", "Decode Time Out[ms]", 54, 0x0F, K::List, Steps(500, 1800, 100)});
     f.push_back({"TfDtmfFun", "cxTxDv", "Encode Space Time[ms]", 54, 0xF0, K::List,
                  Join({"None"}, Steps(500, 1800, 100))});
@@ -193,7 +238,9 @@ const std::vector<KeyFunction>& FunSlong() {
     return rows;
 }
 
-bool OfferedFor(const KeyFunction& row, char modelLetter) { return std::strchr(row.letters, modelLetter) && modelLetter; }
+bool OfferedFor(const KeyFunction& row, char modelLetter) {
+    return std::strchr(row.letters, modelLetter) && modelLetter;
+}
 
 const std::vector<KeyField>& KeyFields() {
     static const std::vector<KeyField> keys = {

@@ -26,10 +26,10 @@ struct SettingField {
     std::uint8_t n;      // setting byte
     std::uint8_t mask;   // bits of the field (Voice: 0x06)
     FieldKind kind;
-    std::vector<std::string> items;          // list items (English)
-    std::vector<std::uint8_t> storedValues;  // MappedList: stored value of each item
-    std::uint8_t tickedValue = 1;            // Check: the bit value that shows the box ticked
-    bool hidden = false;                     // kept by the window but never shown
+    std::vector<std::string> items;         // list items (English)
+    std::vector<std::uint8_t> storedValues; // MappedList: stored value of each item
+    std::uint8_t tickedValue = 1;           // Check: the bit value that shows the box ticked
+    bool hidden = false;                    // kept by the window but never shown
 };
 
 // Every field of the key, optional, VOX, scan and DTMF windows, window by window in load order.
@@ -70,9 +70,9 @@ const std::vector<std::string>& LongPressTimes();
 // One DTMF code of the DTMF window (PTT ID and remote stun/kill codes): where its digits, its
 // length (length - 1 in a nibble) and its absent flag live.
 struct DtmfCode {
-    const char* control; // code edit, e.g. "cxBOTv"
-    const char* label;   // English label
-    int tag;             // edit tag: 1 BOT, 2 EOT, 4 stun, 5 kill
+    const char* control;    // code edit, e.g. "cxBOTv"
+    const char* label;      // English label
+    int tag;                // edit tag: 1 BOT, 2 EOT, 4 stun, 5 kill
     std::uint8_t digitBase; // first setting byte of the 16 digits
     std::uint8_t lengthByte, lengthMask;
     std::uint8_t absentByte, absentMask; // flag 1: no code

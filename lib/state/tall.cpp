@@ -22,26 +22,33 @@ constexpr std::array<std::uint8_t, 64> kSettingDefaults = {
 
 // Setting byte, mask, max, default; every minimum is 0. Applied top to bottom.
 constexpr SettingRange kValidation[] = {
-    {7, 0xF0, 7, 4},   {8, 0x03, 2, 2},   {12, 0x0F, 10, 4}, {12, 0xF0, 13, 5}, {13, 0xFF, 9, 5},
-    {14, 0xFF, 40, 12}, {15, 0xFF, 10, 0}, {9, 0xFF, 7, 4},   {16, 0xFF, 20, 0}, {17, 0xFF, 14, 0},
-    {18, 0x0F, 8, 4},  {19, 0xFF, 9, 4},  {20, 0x03, 2, 0},  {20, 0xF0, 4, 1},  {21, 0xFF, 18, 1},
+    {7, 0xF0, 7, 4},    {8, 0x03, 2, 2},    {12, 0x0F, 10, 4}, {12, 0xF0, 13, 5}, {13, 0xFF, 9, 5},
+    {14, 0xFF, 40, 12}, {15, 0xFF, 10, 0},  {9, 0xFF, 7, 4},   {16, 0xFF, 20, 0}, {17, 0xFF, 14, 0},
+    {18, 0x0F, 8, 4},   {19, 0xFF, 9, 4},   {20, 0x03, 2, 0},  {20, 0xF0, 4, 1},  {21, 0xFF, 18, 1},
     {22, 0xFF, 27, 12}, {23, 0xFF, 27, 12}, {24, 0xFF, 16, 0}, {25, 0xFF, 9, 3},  {26, 0xFF, 7, 1},
-    {27, 0xFF, 9, 6},  {28, 0xFF, 7, 1},  {29, 0xFF, 9, 6},  {30, 0xFF, 7, 1},  {31, 0xFF, 9, 6},
-    {48, 0x0F, 10, 1}, {48, 0xF0, 10, 0}, {49, 0xFF, 24, 9}, {50, 0xFF, 16, 0}, {51, 0x0F, 6, 0},
-    {53, 0x3F, 15, 10}, {53, 0xC0, 2, 0}, {54, 0x0F, 13, 0}, {54, 0xF0, 14, 1},
+    {27, 0xFF, 9, 6},   {28, 0xFF, 7, 1},   {29, 0xFF, 9, 6},  {30, 0xFF, 7, 1},  {31, 0xFF, 9, 6},
+    {48, 0x0F, 10, 1},  {48, 0xF0, 10, 0},  {49, 0xFF, 24, 9}, {50, 0xFF, 16, 0}, {51, 0x0F, 6, 0},
+    {53, 0x3F, 15, 10}, {53, 0xC0, 2, 0},   {54, 0x0F, 13, 0}, {54, 0xF0, 14, 1},
 };
 
-std::uint8_t& SettingByte(TALL& all, std::uint8_t n) { return all.Image[kSettingsOffset + n]; }
+std::uint8_t& SettingByte(TALL& all, std::uint8_t n) {
+    return all.Image[kSettingsOffset + n];
+}
 
 } // namespace
 
-std::span<const SettingRange> ValidationTable() { return kValidation; }
-std::span<const std::uint8_t, 64> SettingDefaults() { return kSettingDefaults; }
+std::span<const SettingRange> ValidationTable() {
+    return kValidation;
+}
+std::span<const std::uint8_t, 64> SettingDefaults() {
+    return kSettingDefaults;
+}
 
 int MaskShift(std::uint8_t mask) {
     if (mask == 0) return 8;
     int shift = 0;
-    while (((mask >> shift) & 1) == 0) ++shift;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
     return shift;
 }
 
@@ -58,7 +65,9 @@ void SettingSet(TALL& all, std::uint8_t n, std::uint8_t mask, std::uint8_t value
     b = static_cast<std::uint8_t>((b & ~mask) | shifted);
 }
 
-int InRangeOr(int value, int min, int max, int def) { return (value >= min && value <= max) ? value : def; }
+int InRangeOr(int value, int min, int max, int def) {
+    return (value >= min && value <= max) ? value : def;
+}
 
 void SettingCheck(TALL& all, std::uint8_t n, std::uint8_t mask, std::uint8_t min, std::uint8_t max,
                   std::uint8_t def) {
@@ -97,7 +106,8 @@ void WriteDateStamp(std::span<std::uint8_t, kDateStampLength> dest, std::string_
     }
     dest[0] = static_cast<std::uint8_t>(values[0] & 0xFF);
     dest[1] = static_cast<std::uint8_t>((values[0] >> 8) & 0xFF);
-    for (int i = 1; i < 6; ++i) dest[1 + i] = static_cast<std::uint8_t>(values[i]);
+    for (int i = 1; i < 6; ++i)
+        dest[1 + i] = static_cast<std::uint8_t>(values[i]);
 }
 
 std::string NowStampText() {
@@ -105,14 +115,15 @@ std::string NowStampText() {
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[80];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
 }
 
 void StampImageNow(TALL& all) {
-    WriteDateStamp(std::span<std::uint8_t, kDateStampLength>(all.Image.data() + kDateStampOffset, kDateStampLength),
-                   NowStampText());
+    WriteDateStamp(
+        std::span<std::uint8_t, kDateStampLength>(all.Image.data() + kDateStampOffset, kDateStampLength),
+        NowStampText());
 }
 
 void NewImage(TALL& all, bool keepServiceRegions) {
@@ -126,7 +137,8 @@ void NewImage(TALL& all, bool keepServiceRegions) {
 }
 
 void ValidateSettings(TALL& all) {
-    for (const auto& r : kValidation) SettingCheck(all, r.n, r.mask, 0, r.max, r.def);
+    for (const auto& r : kValidation)
+        SettingCheck(all, r.n, r.mask, 0, r.max, r.def);
     if (SettingGet(all, 59, 0xF0) > 1 || SettingGet(all, 59, 0x0F) > 9 || SettingGet(all, 60, 0xF0) > 9) {
         SettingByte(all, 59) = 0;
         SettingByte(all, 60) = 0;

@@ -12,40 +12,40 @@ namespace kv {
 
 // The one application-state record. The application owns exactly one and hands references to it.
 struct TALL {
-    std::string LanguageName;       // base name of the current language file, without ".Ini"
-    std::int32_t LanguageId = 0;    // index of the current language; 0 is English
-    std::int32_t ChannelCount = 0;  // channels of the current model
-    std::int32_t CurrentChannel = 1; // 1-based channel selected in tree, grid and edit window
-    std::uint8_t BaudRate = 0;      // baud-rate code handed to the port: 6 selects 4800 baud
-    std::string PortName;           // communication port, e.g. "COM1" or "/dev/ttyUSB0"
-    std::string ProgramFolder;      // folder of the program, ending with '/'
-    std::string TitlePrefix;        // text before ProductName in title, tree root and about box
-    std::string ProductName;        // "KV-5208"
-    std::int32_t AppIconOnRoot = 0; // 1: the tree's root shows the application icon
-    std::string Version;            // "V1.0.0"
-    std::uint8_t VariantCode = 0;   // variant code of the model header; 0 accepts any radio
-    std::int32_t FreqStepA = 0;     // first raster in 10 Hz units (500 = 5 kHz)
-    std::int32_t FreqStepB = 0;     // second raster in 10 Hz units (625 = 6.25 kHz)
-    std::string ModelName;          // display name of the current model, e.g. "KV-5208(UHF)"
-    std::string BandText;           // current band, e.g. "400 - 480MHz"
-    double ModelMaxMHz = 0;         // highest frequency the model accepts at all
-    double ModelMinMHz = 0;         // lowest frequency the model accepts at all
-    double BandUpperMHz = 0;        // upper edge of the current band
-    double BandLowerMHz = 0;        // lower edge of the current band
-    std::string ModelIdent;         // model identification string, 7 characters
-    std::string HostTag;            // 4-character model tag for the host identifier
-    std::string HostCode;           // 15-character code used by the identification exchange
-    std::string UniversalPassword;  // empty: the password features are off
-    std::string CurrentPassword;    // radio password of the last successful read
-    std::uint8_t SuperPasswordOk = 0; // 1 once the factory super password was entered
-    std::string SuperPassword;      // the factory window's super password (SysInfo.Ini "SuperPassword")
-    std::int32_t KeyCount = 0;      // programmable side keys of the current model
-    std::uint8_t ShowSalesArea = 0; // 1: sales area shown in status bar and radio information
-    std::uint8_t Modified = 0;      // 1 when the image holds changes not yet saved
-    std::uint8_t ShowTestOnline = 0; // visibility of the "Test Online" menu entry
+    std::string LanguageName;           // base name of the current language file, without ".Ini"
+    std::int32_t LanguageId = 0;        // index of the current language; 0 is English
+    std::int32_t ChannelCount = 0;      // channels of the current model
+    std::int32_t CurrentChannel = 1;    // 1-based channel selected in tree, grid and edit window
+    std::uint8_t BaudRate = 0;          // baud-rate code handed to the port: 6 selects 4800 baud
+    std::string PortName;               // communication port, e.g. "COM1" or "/dev/ttyUSB0"
+    std::string ProgramFolder;          // folder of the program, ending with '/'
+    std::string TitlePrefix;            // text before ProductName in title, tree root and about box
+    std::string ProductName;            // "KV-5208"
+    std::int32_t AppIconOnRoot = 0;     // 1: the tree's root shows the application icon
+    std::string Version;                // "V1.0.0"
+    std::uint8_t VariantCode = 0;       // variant code of the model header; 0 accepts any radio
+    std::int32_t FreqStepA = 0;         // first raster in 10 Hz units (500 = 5 kHz)
+    std::int32_t FreqStepB = 0;         // second raster in 10 Hz units (625 = 6.25 kHz)
+    std::string ModelName;              // display name of the current model, e.g. "KV-5208(UHF)"
+    std::string BandText;               // current band, e.g. "400 - 480MHz"
+    double ModelMaxMHz = 0;             // highest frequency the model accepts at all
+    double ModelMinMHz = 0;             // lowest frequency the model accepts at all
+    double BandUpperMHz = 0;            // upper edge of the current band
+    double BandLowerMHz = 0;            // lower edge of the current band
+    std::string ModelIdent;             // model identification string, 7 characters
+    std::string HostTag;                // 4-character model tag for the host identifier
+    std::string HostCode;               // 15-character code used by the identification exchange
+    std::string UniversalPassword;      // empty: the password features are off
+    std::string CurrentPassword;        // radio password of the last successful read
+    std::uint8_t SuperPasswordOk = 0;   // 1 once the factory super password was entered
+    std::string SuperPassword;          // the factory window's super password (SysInfo.Ini "SuperPassword")
+    std::int32_t KeyCount = 0;          // programmable side keys of the current model
+    std::uint8_t ShowSalesArea = 0;     // 1: sales area shown in status bar and radio information
+    std::uint8_t Modified = 0;          // 1 when the image holds changes not yet saved
+    std::uint8_t ShowTestOnline = 0;    // visibility of the "Test Online" menu entry
     std::uint8_t AlignmentIncluded = 0; // 1: the alignment region travels with the image
     std::uint8_t FactoryIncluded = 0;   // 1: the factory region travels with the image
-    RadioImage Image{};             // the radio image
+    RadioImage Image{};                 // the radio image
 };
 
 // Shift of a field mask: index of its lowest set bit, 8 for a zero mask.

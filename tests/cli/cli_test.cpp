@@ -22,7 +22,7 @@ struct CliRun {
 };
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("kv5208-cli-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -34,20 +34,23 @@ protected:
 
     static std::string Quote(const std::string& s) {
         std::string q = "'";
-        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        for (char c : s)
+            q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return q + "'";
     }
 
     CliRun Cmd(const std::vector<std::string>& words) {
         std::string line = Quote(std::string(KV_BIN_DIR) + "/kv5208-cli");
-        for (const auto& w : words) line += " " + Quote(w);
+        for (const auto& w : words)
+            line += " " + Quote(w);
         std::string errPath = Path("stderr.txt");
         line += " 2>" + Quote(errPath);
         CliRun r;
         FILE* p = ::popen(line.c_str(), "r");
         char buf[4096];
         std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            r.out.append(buf, n);
         int raw = ::pclose(p);
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         std::ifstream e(errPath);
@@ -113,7 +116,8 @@ TEST_F(Cli, SetChannelCreatesWithGridDefaultsAndShowPrintsTheGrid) {
     kv::TALL all = Load(file);
     EXPECT_EQ(kvtest::Slice(all, 48, 16), kvtest::Hex("31 8D A8 02 31 8D A8 02 FF FF FF FF FF BF FF FF"));
 
-    r = Cmd({"set-channel", file, "3", "rxtone=d23", "txtone=67", "power=low", "SCAN=Del", "busylock=0", "tx=440.5"});
+    r = Cmd({"set-channel", file, "3", "rxtone=d23", "txtone=67", "power=low", "SCAN=Del", "busylock=0",
+             "tx=440.5"});
     ASSERT_EQ(r.status, 0) << r.err;
     r = Cmd({"show", file});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -204,7 +208,8 @@ TEST_F(Cli, BrokenFilesGiveTheProgramsMessages) {
         {Path("missing.dat"), "No such file"},
     };
     for (const auto& [file, message] : cases) {
-        for (auto words : {std::vector<std::string>{"show", file}, std::vector<std::string>{"set-channel", file, "1", "rx=440"}}) {
+        for (auto words : {std::vector<std::string>{"show", file},
+                           std::vector<std::string>{"set-channel", file, "1", "rx=440"}}) {
             CliRun r = Cmd(words);
             EXPECT_NE(r.status, 0) << file;
             EXPECT_NE(r.err.find(message), std::string::npos) << file << ": " << r.err;

@@ -15,7 +15,8 @@ TEST(Channels, ResetImageHasNone) {
     kv::TALL all = MakeAll();
     kv::TChannel c;
     c.RxFreq = 5;
-    for (int n = 1; n <= 16; ++n) EXPECT_FALSE(kv::DecodeChannel(all, n, c));
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_FALSE(kv::DecodeChannel(all, n, c));
     EXPECT_EQ(c.RxFreq, -1);
     EXPECT_EQ(kv::CountChannels(all, 16, kv::kInUseMap), 0);
 }
@@ -59,15 +60,15 @@ struct FieldCase {
 
 TEST(SetChannelField, WritesOnlyItsBits) {
     const FieldCase cases[] = {
-        {kv::kFieldDqtType, "0", 12, 0x80, 0x00}, {kv::kFieldPower, "0", 12, 0x01, 0x00},
-        {kv::kFieldSpacing, "0", 12, 0x40, 0x00}, {kv::kFieldVox, "0", 12, 0x20, 0x00},
-        {kv::kFieldBusyLock, "0", 12, 0x04, 0x00}, {kv::kFieldCompander, "0", 13, 0x01, 0x00},
+        {kv::kFieldDqtType, "0", 12, 0x80, 0x00},   {kv::kFieldPower, "0", 12, 0x01, 0x00},
+        {kv::kFieldSpacing, "0", 12, 0x40, 0x00},   {kv::kFieldVox, "0", 12, 0x20, 0x00},
+        {kv::kFieldBusyLock, "0", 12, 0x04, 0x00},  {kv::kFieldCompander, "0", 13, 0x01, 0x00},
         {kv::kFieldScrambler, "0", 13, 0x02, 0x00}, {kv::kFieldTailElim, "0", 12, 0x10, 0x00},
-        {kv::kFieldPttId, "1", 13, 0x30, 0x20},   {kv::kFieldPttId, "3", 13, 0x30, 0x00},
-        {kv::kFieldAni, "0", 13, 0x80, 0x00},     {kv::kFieldCall1, "16", 14, 0x0F, 0x0F},
-        {kv::kFieldCall1, "16", 13, 0x04, 0x00},  {kv::kFieldCall2, "1", 14, 0xF0, 0x00},
-        {kv::kFieldCall2, "0", 13, 0x08, 0x08},   {kv::kFieldApro, "1", 13, 0x03, 0x02},
-        {kv::kFieldApro, "3", 13, 0x03, 0x00},    {kv::kFieldScan, "1", 13, 0x40, 0x40},
+        {kv::kFieldPttId, "1", 13, 0x30, 0x20},     {kv::kFieldPttId, "3", 13, 0x30, 0x00},
+        {kv::kFieldAni, "0", 13, 0x80, 0x00},       {kv::kFieldCall1, "16", 14, 0x0F, 0x0F},
+        {kv::kFieldCall1, "16", 13, 0x04, 0x00},    {kv::kFieldCall2, "1", 14, 0xF0, 0x00},
+        {kv::kFieldCall2, "0", 13, 0x08, 0x08},     {kv::kFieldApro, "1", 13, 0x03, 0x02},
+        {kv::kFieldApro, "3", 13, 0x03, 0x00},      {kv::kFieldScan, "1", 13, 0x40, 0x40},
         {kv::kFieldRxTone, "D023N", 9, 0xFF, 0x80}, {kv::kFieldTxTone, "67.0", 10, 0xFF, 0x70},
         {kv::kFieldTxFreq, "", 7, 0xFF, 0xFF},
     };
@@ -86,7 +87,8 @@ TEST(SetChannelField, WritesOnlyItsBits) {
             if (!owned) {
                 EXPECT_EQ(after[i], before[i]) << "byte " << i << " code " << c.code;
             } else if (i == c.byte) {
-                EXPECT_EQ(after[i] & ~c.mask & 0xFF, before[i] & ~c.mask & 0xFF) << "byte " << i << " code " << c.code;
+                EXPECT_EQ(after[i] & ~c.mask & 0xFF, before[i] & ~c.mask & 0xFF)
+                    << "byte " << i << " code " << c.code;
             }
         }
     }
@@ -108,7 +110,7 @@ TEST(SetChannelField, ConversionErrorsLeaveTheImageAlone) {
     EXPECT_THROW(kv::SetChannelField(all, 2, kv::kFieldRxFreq, "abc"), kv::ConversionError);
     EXPECT_THROW(kv::SetChannelField(all, 2, kv::kFieldRxTone, "X"), kv::ConversionError);
     EXPECT_THROW(kv::SetChannelField(all, 2, kv::kFieldPower, "high"), kv::ConversionError);
-    kv::SetChannelField(all, 2, 1, "1");  // codes outside 2..19 write nothing
+    kv::SetChannelField(all, 2, 1, "1"); // codes outside 2..19 write nothing
     kv::SetChannelField(all, 2, 20, "1");
     kv::SetChannelField(all, 0, kv::kFieldPower, "0"); // no such channel
     kv::SetChannelField(all, 17, kv::kFieldPower, "0");

@@ -8,18 +8,22 @@ using kvtest::Hex;
 
 namespace {
 
-std::vector<std::uint8_t> V(const kv::FreqBytes& b) { return {b.begin(), b.end()}; }
+std::vector<std::uint8_t> V(const kv::FreqBytes& b) {
+    return {b.begin(), b.end()};
+}
 
 TEST(EncodeFreq, StoredBytes) {
     const std::pair<const char*, const char*> cases[] = {
         {"446.00625", "31 8D A8 02"}, {"462.5MHz", "10 B8 C1 02"}, {"", "FF FF FF FF"},
-        {"MHz", "FF FF FF FF"},       {"136", "00 85 CF 00"},       {"0.00001", "01 00 00 00"},
+        {"MHz", "FF FF FF FF"},       {"136", "00 85 CF 00"},      {"0.00001", "01 00 00 00"},
     };
-    for (const auto& [text, bytes] : cases) EXPECT_EQ(V(kv::EncodeFreq(text)), Hex(bytes)) << text;
+    for (const auto& [text, bytes] : cases)
+        EXPECT_EQ(V(kv::EncodeFreq(text)), Hex(bytes)) << text;
 }
 
 TEST(EncodeFreq, UnreadableOrUnstorableTextRaises) {
-    for (const char* text : {"abc", "4,5", "1e12", "12 34"}) EXPECT_THROW(kv::EncodeFreq(text), kv::ConversionError) << text;
+    for (const char* text : {"abc", "4,5", "1e12", "12 34"})
+        EXPECT_THROW(kv::EncodeFreq(text), kv::ConversionError) << text;
 }
 
 TEST(DecodeFreq, RoundTripsWithTheTextForm) {
@@ -61,16 +65,19 @@ TEST(ParseFreq, ModelLimitsThenBandLimits) {
 TEST(RoundToStep, SnapsDownOntoTheNearerRaster) {
     kv::TALL all = kvtest::MakeAll();
     const std::pair<double, const char*> cases[] = {
-        {446.007, "446.00625"}, {446.011, "446.01000"}, {446.00625, "446.00625"},
-        {446.01, "446.01000"},  {446.0, "446.00000"},   {145.0187, "145.01500"}, {145.0188, "145.01875"},
+        {446.007, "446.00625"}, {446.011, "446.01000"},  {446.00625, "446.00625"}, {446.01, "446.01000"},
+        {446.0, "446.00000"},   {145.0187, "145.01500"}, {145.0188, "145.01875"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(kv::FreqToText(kv::RoundToStep(all, in)), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(kv::FreqToText(kv::RoundToStep(all, in)), out) << in;
 }
 
 TEST(FreqBytesToText, AlignmentForm) {
     const std::pair<const char*, const char*> cases[] = {
-        {"00 E1 F5 05", "405.52500"}, {"00 00 00 00", "000.00000"},
-        {"FF FF FF FF", "-000.00001"}, {"31 8D A8 02", "446.00625"},
+        {"00 E1 F5 05", "405.52500"},
+        {"00 00 00 00", "000.00000"},
+        {"FF FF FF FF", "-000.00001"},
+        {"31 8D A8 02", "446.00625"},
     };
     for (const auto& [bytes, text] : cases) {
         auto b = Hex(bytes);

@@ -13,14 +13,9 @@ struct DecodeCase {
 
 TEST(DecodeTone, CtcssDcsAndTheSpecialType) {
     const DecodeCase cases[] = {
-        {0xFF, 0xFF, "", ""},
-        {0x70, 0x06, "67.0", "67.0"},
-        {0x41, 0x25, "254.1", "254.1"},
-        {0x7A, 0x06, "", ""},
-        {0x23, 0x80, "D023N", "D023N"},
-        {0x54, 0xC7, "D754I", "D754I"},
-        {0x23, 0xD0, "D023I", "D023N"},
-        {0x9A, 0x8F, "DF9AN", "D712N"},
+        {0xFF, 0xFF, "", ""},           {0x70, 0x06, "67.0", "67.0"},   {0x41, 0x25, "254.1", "254.1"},
+        {0x7A, 0x06, "", ""},           {0x23, 0x80, "D023N", "D023N"}, {0x54, 0xC7, "D754I", "D754I"},
+        {0x23, 0xD0, "D023I", "D023N"}, {0x9A, 0x8F, "DF9AN", "D712N"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kv::DecodeTone(c.lo, c.hi, false), c.plain) << std::hex << int(c.lo) << " " << int(c.hi);
@@ -33,11 +28,13 @@ TEST(EncodeTone, Words) {
         {"", 0xFF, 0xFF},      {"67.0", 0x70, 0x06},  {"250.3", 0x03, 0x25},
         {"D023N", 0x23, 0x80}, {"d754i", 0x54, 0xC7}, {"100.04", 0x00, 0x10},
     };
-    for (const auto& [text, lo, hi] : cases) EXPECT_EQ(kv::EncodeTone(text), (kv::ToneWord{lo, hi})) << text;
+    for (const auto& [text, lo, hi] : cases)
+        EXPECT_EQ(kv::EncodeTone(text), (kv::ToneWord{lo, hi})) << text;
 }
 
 TEST(EncodeTone, UnreadableTextRaises) {
-    for (const char* text : {"X12", "D02", "DXYZN", "1000.0", "-5"}) EXPECT_THROW(kv::EncodeTone(text), kv::ConversionError) << text;
+    for (const char* text : {"X12", "D02", "DXYZN", "1000.0", "-5"})
+        EXPECT_THROW(kv::EncodeTone(text), kv::ConversionError) << text;
 }
 
 TEST(ToneList, EveryItemRoundTripsWithAndWithoutTheSpecialType) {
@@ -59,18 +56,20 @@ TEST(ToneList, EveryItemRoundTripsWithAndWithoutTheSpecialType) {
 
 TEST(NormaliseToneText, GridRules) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},           {"100", "100.0"},   {"12", "30.0"},     {"300", "290.0"},  {"d23", "D230N"},
-        {"D023", "D023N"},  {"D023I", "D023I"}, {"D8", "D700N"},    {"X", "D777N"},    {".5", "D777N"},
-        {"1x", "67.0"},     {"88.55", "88.6"},  {"d754i", "D754I"}, {"D0239", "D023N"},
+        {"", ""},          {"100", "100.0"},   {"12", "30.0"},     {"300", "290.0"},   {"d23", "D230N"},
+        {"D023", "D023N"}, {"D023I", "D023I"}, {"D8", "D700N"},    {"X", "D777N"},     {".5", "D777N"},
+        {"1x", "67.0"},    {"88.55", "88.6"},  {"d754i", "D754I"}, {"D0239", "D023N"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(kv::NormaliseToneText(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(kv::NormaliseToneText(in), out) << in;
 }
 
 TEST(NormaliseDcsText, AlignmentRules) {
     const std::pair<const char*, const char*> cases[] = {
         {"754", "D754N"}, {"754i", "D754I"}, {"23", "D023N"}, {"D089", "D023N"}, {"", ""}, {"d", "D023N"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(kv::NormaliseDcsText(in, "D"), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(kv::NormaliseDcsText(in, "D"), out) << in;
     EXPECT_EQ(kv::NormaliseDcsText("754", "C"), "754");
 }
 

@@ -24,7 +24,9 @@ struct GetCase {
 };
 
 // Shown by the test runner in place of the raw bytes of a case.
-void PrintTo(const GetCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const GetCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class IniGet : public ::testing::TestWithParam<GetCase> {};
 
@@ -41,12 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         GetCase{"plain", "[SysInfo]\nCom=COM3\n", "SysInfo", "Com", "COM3"},
         GetCase{"byte order mark and CR LF", kBom + "[SysInfo]\r\nCom=COM3\r\nLanguage_ID=1\r\n", "SysInfo",
                 "Language_ID", "1"},
-        GetCase{"first line after a byte order mark", kBom + "[SysInfo]\r\nCom=COM3\r\n", "SysInfo", "Com", "COM3"},
+        GetCase{"first line after a byte order mark", kBom + "[SysInfo]\r\nCom=COM3\r\n", "SysInfo", "Com",
+                "COM3"},
         GetCase{"lone CR line ends", "[S]\rA=1\rB=2\r", "S", "B", "2"},
         GetCase{"no line end at the end", "[S]\nA=last", "S", "A", "last"},
         GetCase{"section name in other case", "[sysinfo]\nCom=COM3\n", "SYSINFO", "Com", "COM3"},
         GetCase{"key in other case", "[SysInfo]\nlanguage_id=2\n", "SysInfo", "LANGUAGE_ID", "2"},
-        GetCase{"blanks around names and values", "  [ SysInfo ]  \n\t Com \t=  COM4  \n", "SysInfo", "Com", "COM4"},
+        GetCase{"blanks around names and values", "  [ SysInfo ]  \n\t Com \t=  COM4  \n", "SysInfo", "Com",
+                "COM4"},
         GetCase{"blank inside a key", "[SysInfo]\nTwo Words=x\n", "SysInfo", "Two Words", "x"},
         GetCase{"value kept whole: commas, quotes, inline ';'", "[S]\nK=a, b;c \"d\" # e\n", "S", "K",
                 "a, b;c \"d\" # e"},
@@ -54,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         GetCase{"empty value is present", "[S]\nK=\n", "S", "K", ""},
         GetCase{"duplicate key: first wins", "[S]\nK=first\nK=second\n", "S", "K", "first"},
         GetCase{"duplicate key in other case: first wins", "[S]\nk=first\nK=second\n", "S", "K", "first"},
-        GetCase{"duplicate section: only the first counts", "[S]\nA=1\n[T]\n[S]\nB=2\n", "S", "B", std::nullopt},
+        GetCase{"duplicate section: only the first counts", "[S]\nA=1\n[T]\n[S]\nB=2\n", "S", "B",
+                std::nullopt},
         GetCase{"semicolon comment", "[S]\n;K=1\n", "S", "K", std::nullopt},
         GetCase{"hash comment", "[S]\n  # K=1\n", "S", "K", std::nullopt},
         GetCase{"key before any section", "K=1\n[S]\n", "S", "K", std::nullopt},
@@ -84,7 +89,8 @@ TEST(IniFile, TextWithoutChangesIsKept) {
 }
 
 TEST(IniFile, SetReplacesInPlaceAndAppendsNewKeys) {
-    auto ini = IniFile::Parse("[SysInfo]\r\ncom=COM1\r\nLanguage_SW=English|Chinese\r\n\r\n[Other]\r\nA=1\r\n");
+    auto ini =
+        IniFile::Parse("[SysInfo]\r\ncom=COM1\r\nLanguage_SW=English|Chinese\r\n\r\n[Other]\r\nA=1\r\n");
     ini.Set("SYSINFO", "Com", "COM7");
     ini.Set("SysInfo", "Language_ID", "1");
     ini.Set("Other", "B", "2");

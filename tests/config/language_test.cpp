@@ -43,7 +43,7 @@ TEST(TLanguage, TextOfAKey) {
 }
 
 class LanguageFiles : public ::testing::Test {
-protected:
+  protected:
     LanguageFiles() { all.ProgramFolder = dir.Folder(); }
     TempDir dir;
     kv::TALL all;
@@ -55,7 +55,8 @@ void ExpectEnglish(const kv::TLanguage& lang) {
     const kv::TLanguage english;
     EXPECT_EQ(lang.FontName, english.FontName);
     EXPECT_EQ(lang.FontSize, english.FontSize);
-    for (const auto& m : kv::MessageKeys()) EXPECT_EQ(lang.*m.field, english.*m.field) << m.key;
+    for (const auto& m : kv::MessageKeys())
+        EXPECT_EQ(lang.*m.field, english.*m.field) << m.key;
 }
 
 TEST_F(LanguageFiles, ReadsTheLanguageSection) {
@@ -79,10 +80,12 @@ TEST_F(LanguageFiles, ReadsTheLanguageSection) {
 
 TEST_F(LanguageFiles, EveryKeyIsRead) {
     std::string text = "[Language]\n";
-    for (const auto& m : kv::MessageKeys()) text += std::string(m.key) + "=text of " + m.key + "\n";
+    for (const auto& m : kv::MessageKeys())
+        text += std::string(m.key) + "=text of " + m.key + "\n";
     dir.Write("Test.Ini", text);
     kv::LoadLanguage(all, lang, "Test");
-    for (const auto& m : kv::MessageKeys()) EXPECT_EQ(lang.*m.field, std::string("text of ") + m.key);
+    for (const auto& m : kv::MessageKeys())
+        EXPECT_EQ(lang.*m.field, std::string("text of ") + m.key);
 }
 
 TEST_F(LanguageFiles, ALanguageWithoutFileGivesEnglishAgain) {
@@ -111,7 +114,8 @@ TEST_F(LanguageFiles, UnusableFilesGiveEnglish) {
     const std::string good = "[Language]\nFontSize=20\nComError=translated\n";
     for (const std::string& file :
          {good + std::string("\0", 1), good + std::string(kv::IniFile::kMaxFileBytes, ';'),
-          std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), std::string("ComError=no section\n[Language\nx")}) {
+          std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+          std::string("ComError=no section\n[Language\nx")}) {
         dir.Write("Broken.Ini", file);
         kv::LoadLanguage(all, lang, "Broken");
         ExpectEnglish(lang);

@@ -24,30 +24,38 @@ struct SplitCase {
 };
 
 // Shown by the test runner in place of the raw bytes of a case.
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SplitListCases : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitListCases, Splits) { EXPECT_EQ(kv::SplitList(GetParam().text), GetParam().expected); }
+TEST_P(SplitListCases, Splits) {
+    EXPECT_EQ(kv::SplitList(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitListCases,
-    ::testing::Values(SplitCase{"default list", "English|Chinese", {"English", "Chinese"}},
-                      SplitCase{"one item", "English", {"English"}},
-                      SplitCase{"empty", "", {}},
-                      SplitCase{"only blanks", "  \t ", {}},
-                      SplitCase{"blank splits a two word name", "English|Two Words", {"English", "Two", "Words"}},
-                      SplitCase{"blanks around bars skipped", "  English |\tChinese  ", {"English", "Chinese"}},
-                      SplitCase{"control character ends an item", "English\x01" "Chinese", {"English", "Chinese"}},
-                      SplitCase{"quoted item keeps blanks", "English|\"Two Words\"", {"English", "Two Words"}},
-                      SplitCase{"quoted first item", "\"Two Words\" | English", {"Two Words", "English"}},
-                      SplitCase{"quoted item keeps a bar", "\"a|b\"|c", {"a|b", "c"}},
-                      SplitCase{"unterminated quote runs to the end", "English|\"Two Words", {"English", "Two Words"}},
-                      SplitCase{"empty quoted item", "\"\"|English", {"", "English"}},
-                      SplitCase{"two bars give an empty item", "English||Chinese", {"English", "", "Chinese"}},
-                      SplitCase{"bar at the end gives an empty item", "English|", {"English", ""}},
-                      SplitCase{"bar alone", "|", {"", ""}},
-                      SplitCase{"UTF-8 names kept", "English|\xE4\xB8\xAD\xE6\x96\x87", {"English", "\xE4\xB8\xAD\xE6\x96\x87"}}),
+    ::testing::Values(
+        SplitCase{"default list", "English|Chinese", {"English", "Chinese"}},
+        SplitCase{"one item", "English", {"English"}}, SplitCase{"empty", "", {}},
+        SplitCase{"only blanks", "  \t ", {}},
+        SplitCase{"blank splits a two word name", "English|Two Words", {"English", "Two", "Words"}},
+        SplitCase{"blanks around bars skipped", "  English |\tChinese  ", {"English", "Chinese"}},
+        SplitCase{"control character ends an item",
+                  "English\x01"
+                  "Chinese",
+                  {"English", "Chinese"}},
+        SplitCase{"quoted item keeps blanks", "English|\"Two Words\"", {"English", "Two Words"}},
+        SplitCase{"quoted first item", "\"Two Words\" | English", {"Two Words", "English"}},
+        SplitCase{"quoted item keeps a bar", "\"a|b\"|c", {"a|b", "c"}},
+        SplitCase{"unterminated quote runs to the end", "English|\"Two Words", {"English", "Two Words"}},
+        SplitCase{"empty quoted item", "\"\"|English", {"", "English"}},
+        SplitCase{"two bars give an empty item", "English||Chinese", {"English", "", "Chinese"}},
+        SplitCase{"bar at the end gives an empty item", "English|", {"English", ""}},
+        SplitCase{"bar alone", "|", {"", ""}},
+        SplitCase{
+            "UTF-8 names kept", "English|\xE4\xB8\xAD\xE6\x96\x87", {"English", "\xE4\xB8\xAD\xE6\x96\x87"}}),
     [](const auto& info) { return kvtest::CaseName(info.param.what); });
 
 TEST(IsPlainFileName, OnlyNamesInsideTheFolder) {
@@ -67,7 +75,9 @@ struct SettingsCase {
 };
 
 // Shown by the test runner in place of the raw bytes of a case.
-void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class LoadSettings : public ::testing::TestWithParam<SettingsCase> {};
 
@@ -96,31 +106,35 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"id 5 with the default list", "[SysInfo]\nLanguage_ID=5\n", "Com1", 0, "English"},
         SettingsCase{"negative id", "[SysInfo]\nLanguage_ID=-1\n", "Com1", 0, "English"},
         SettingsCase{"id beyond 32 bits", "[SysInfo]\nLanguage_ID=4294967297\n", "Com1", 0, "English"},
-        SettingsCase{"list of one item", "[SysInfo]\nLanguage_ID=0\nLanguage_SW=Deutsch\n", "Com1", 0, "English"},
+        SettingsCase{"list of one item", "[SysInfo]\nLanguage_ID=0\nLanguage_SW=Deutsch\n", "Com1", 0,
+                     "English"},
         SettingsCase{"list of one item, id 1", "[SysInfo]\nLanguage_ID=1\nLanguage_SW=English\n", "Com1", 0,
                      "English"},
-        SettingsCase{"two word name splits", "[SysInfo]\nLanguage_ID=2\nLanguage_SW=English|Two Words\n", "Com1",
-                     2, "Words"},
-        SettingsCase{"quoted name", "[SysInfo]\nLanguage_ID=1\nLanguage_SW=English|\"Two Words\"\n", "Com1", 1,
-                     "Two Words"},
+        SettingsCase{"two word name splits", "[SysInfo]\nLanguage_ID=2\nLanguage_SW=English|Two Words\n",
+                     "Com1", 2, "Words"},
+        SettingsCase{"quoted name", "[SysInfo]\nLanguage_ID=1\nLanguage_SW=English|\"Two Words\"\n", "Com1",
+                     1, "Two Words"},
         SettingsCase{"own list", "[SysInfo]\nLanguage_ID=2\nLanguage_SW=English|Chinese|Deutsch\n", "Com1", 2,
                      "Deutsch"},
         SettingsCase{"id that is not a number takes item 0",
                      "[SysInfo]\nLanguage_ID=abc\nLanguage_SW=Deutsch|English\n", "Com1", 0, "Deutsch"},
-        SettingsCase{"id that is not a number, default list", "[SysInfo]\nLanguage_ID=1x\n", "Com1", 0, "English"},
-        SettingsCase{"empty id", "[SysInfo]\nLanguage_ID=\n", "Com1", 0, "English"},
-        SettingsCase{"names in any case, CR LF, byte order mark",
-                     "\xEF\xBB\xBF[sysinfo]\r\nCOM=COM2\r\nlanguage_id= 1 \r\nLANGUAGE_SW=English|Chinese\r\n", "COM2",
-                     1, "Chinese"},
-        SettingsCase{"path in a language name", "[SysInfo]\nLanguage_ID=1\nLanguage_SW=English|../x\n", "Com1", 0,
+        SettingsCase{"id that is not a number, default list", "[SysInfo]\nLanguage_ID=1x\n", "Com1", 0,
                      "English"},
+        SettingsCase{"empty id", "[SysInfo]\nLanguage_ID=\n", "Com1", 0, "English"},
+        SettingsCase{
+            "names in any case, CR LF, byte order mark",
+            "\xEF\xBB\xBF[sysinfo]\r\nCOM=COM2\r\nlanguage_id= 1 \r\nLANGUAGE_SW=English|Chinese\r\n", "COM2",
+            1, "Chinese"},
+        SettingsCase{"path in a language name", "[SysInfo]\nLanguage_ID=1\nLanguage_SW=English|../x\n",
+                     "Com1", 0, "English"},
         SettingsCase{"absolute path as language name",
                      "[SysInfo]\nLanguage_ID=1\nLanguage_SW=English|/etc/passwd\n", "Com1", 0, "English"},
         SettingsCase{"parent folder as language name", "[SysInfo]\nLanguage_ID=1\nLanguage_SW=English|..\n",
                      "Com1", 0, "English"},
-        SettingsCase{"empty language name", "[SysInfo]\nLanguage_ID=1\nLanguage_SW=English||Chinese\n", "Com1", 0,
+        SettingsCase{"empty language name", "[SysInfo]\nLanguage_ID=1\nLanguage_SW=English||Chinese\n",
+                     "Com1", 0, "English"},
+        SettingsCase{"keys of another section ignored", "[Other]\nCom=COM9\nLanguage_ID=1\n", "Com1", 0,
                      "English"},
-        SettingsCase{"keys of another section ignored", "[Other]\nCom=COM9\nLanguage_ID=1\n", "Com1", 0, "English"},
         SettingsCase{"malformed text", "Com=COM9\n[SysInfo\n===\n\x7F\xFF garbage\n", "Com1", 0, "English"}),
     [](const auto& info) { return kvtest::CaseName(info.param.what); });
 
@@ -129,7 +143,8 @@ TEST(LoadSettings, UnusableFilesGiveDefaults) {
     kv::TALL all;
     all.ProgramFolder = dir.Folder();
     const std::string good = "[SysInfo]\nCom=COM9\nLanguage_ID=1\n";
-    for (const std::string& file : {good + std::string("\0\0", 2), good + std::string(kv::IniFile::kMaxFileBytes, ' ')}) {
+    for (const std::string& file :
+         {good + std::string("\0\0", 2), good + std::string(kv::IniFile::kMaxFileBytes, ' ')}) {
         dir.Write(kv::kSysInfoFile, file);
         kv::LoadSystemSettings(all);
         EXPECT_EQ(all.PortName, "Com1");

@@ -15,17 +15,20 @@ namespace kvtest {
 // A test name from a case description: letters and digits kept, everything else '_'.
 inline std::string CaseName(std::string_view what) {
     std::string name;
-    for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    for (char c : what)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 }
 
 // A folder removed with everything in it when the test ends.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kv5208-config-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-        else ADD_FAILURE() << "cannot create a temporary folder";
+        if (char* made = ::mkdtemp(pattern.data()))
+            path_ = made;
+        else
+            ADD_FAILURE() << "cannot create a temporary folder";
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -51,30 +54,35 @@ public:
     // Number of entries in the folder, to find files left behind.
     std::size_t Count() const {
         std::size_t n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(path_)) ++n;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(path_))
+            ++n;
         return n;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Sets or clears an environment variable for one test and restores it afterwards.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
     ~ScopedEnv() {
-        if (hadOld_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
+        if (hadOld_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::string old_;
     bool hadOld_ = false;

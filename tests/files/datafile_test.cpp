@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class DataFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("kv5208-files-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -42,7 +42,8 @@ TEST_F(DataFile, SizesHeadersAndRoundTripForEveryMarkCombination) {
     const MarkCase cases[] = {{0, 0, 576, ""}, {1, 0, 864, "D"}, {0, 1, 800, "F"}, {1, 1, 1088, "DF"}};
     for (const auto& c : cases) {
         kv::TALL all = MakeAll();
-        for (int i = 16; i < kv::kImageSize; ++i) all.Image[i] = static_cast<std::uint8_t>(i * 13 + 5);
+        for (int i = 16; i < kv::kImageSize; ++i)
+            all.Image[i] = static_cast<std::uint8_t>(i * 13 + 5);
         kv::ValidateSettings(all);
         all.AlignmentIncluded = c.align;
         all.FactoryIncluded = c.factory;
@@ -78,9 +79,11 @@ TEST_F(DataFile, SizesHeadersAndRoundTripForEveryMarkCombination) {
         const auto& factSrc = c.factory ? all.Image : old;
         EXPECT_TRUE(std::equal(back.Image.begin() + 855, back.Image.end(), factSrc.begin() + 855));
         if (c.factory) {
-            EXPECT_TRUE(std::equal(back.Image.begin() + 848, back.Image.begin() + 855, bytes.begin() + 16 + 544 + (c.align ? 288 : 0)));
+            EXPECT_TRUE(std::equal(back.Image.begin() + 848, back.Image.begin() + 855,
+                                   bytes.begin() + 16 + 544 + (c.align ? 288 : 0)));
         }
-        EXPECT_TRUE(std::equal(back.Image.begin(), back.Image.begin() + 16, old.begin())); // block 0 never stored
+        EXPECT_TRUE(
+            std::equal(back.Image.begin(), back.Image.begin() + 16, old.begin())); // block 0 never stored
     }
 }
 
@@ -108,14 +111,17 @@ TEST_F(DataFile, BadFilesLeaveImageAndFlagsUnchanged) {
     std::vector<std::uint8_t> foreign = full;
     foreign[6] = 'X';
     std::vector<std::uint8_t> random(900);
-    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<std::uint8_t>(i * 7919 % 251);
     const BadCase cases[] = {
         {"empty", {}, kv::LoadResult::ModelWrong},
         {"short ident", {'K', 'V', '5'}, kv::LoadResult::ModelWrong},
         {"foreign model", foreign, kv::LoadResult::ModelWrong},
         {"random bytes", random, kv::LoadResult::ModelWrong},
-        {"header only", std::vector<std::uint8_t>(full.begin(), full.begin() + 16), kv::LoadResult::Truncated},
-        {"alignment cut short", std::vector<std::uint8_t>(full.begin(), full.begin() + 700), kv::LoadResult::Truncated},
+        {"header only", std::vector<std::uint8_t>(full.begin(), full.begin() + 16),
+         kv::LoadResult::Truncated},
+        {"alignment cut short", std::vector<std::uint8_t>(full.begin(), full.begin() + 700),
+         kv::LoadResult::Truncated},
     };
     for (const auto& c : cases) {
         kv::TALL all = MakeAll();

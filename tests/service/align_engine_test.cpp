@@ -219,7 +219,9 @@ struct FailureCase {
     kv::sim::Fault fault;
     int blocksTaken; // read blocks that reached the local copy
 };
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AlignFailure : public AlignSession, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -170,7 +170,9 @@ struct FactoryFailure {
     kv::sim::Fault fault;
     int recordsReceived;
 };
-void PrintTo(const FactoryFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FactoryFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FactoryFails : public FactoryExchange, public ::testing::WithParamInterface<FactoryFailure> {};
 

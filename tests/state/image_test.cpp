@@ -11,7 +11,8 @@ using kvtest::Slice;
 namespace {
 
 bool AllFF(const kv::TALL& all, int from, int to) {
-    return std::all_of(all.Image.begin() + from, all.Image.begin() + to + 1, [](auto b) { return b == 0xFF; });
+    return std::all_of(all.Image.begin() + from, all.Image.begin() + to + 1,
+                       [](auto b) { return b == 0xFF; });
 }
 
 TEST(NewImage, ResetImageOfUhfModelMatchesTheRadiosDefaults) {
@@ -30,7 +31,8 @@ TEST(NewImage, ResetImageOfUhfModelMatchesTheRadiosDefaults) {
 
 TEST(NewImage, KeepingServiceRegionsRewritesOnlyTheStamp) {
     kv::TALL all = MakeAll();
-    for (int i = 560; i < kv::kImageSize; ++i) all.Image[i] = static_cast<std::uint8_t>(i * 7);
+    for (int i = 560; i < kv::kImageSize; ++i)
+        all.Image[i] = static_cast<std::uint8_t>(i * 7);
     kv::RadioImage before = all.Image;
     all.Image[100] = 0x12; // main region is reset
     kv::NewImage(all, true);
@@ -85,7 +87,7 @@ struct FieldCase {
 
 TEST(SettingFields, SetAndGetUseTheMasksShift) {
     const FieldCase sets[] = {
-        {0x14, 20, 0x08, 1, 0x1C}, {0xFF, 5, 0x30, 2, 0xEF}, {0x00, 7, 0xF0, 4, 0x40},
+        {0x14, 20, 0x08, 1, 0x1C}, {0xFF, 5, 0x30, 2, 0xEF},    {0x00, 7, 0xF0, 4, 0x40},
         {0xFF, 9, 0xC0, 0, 0x3F},  {0x12, 9, 0xFF, 0xAB, 0xAB}, {0x55, 9, 0x00, 3, 0x55},
     };
     for (const auto& c : sets) {
@@ -127,7 +129,8 @@ TEST(ValidateSettings, ForcesEveryTabledFieldIntoRange) {
 
 TEST(ValidateSettings, IsIdempotent) {
     kv::TALL all = MakeAll();
-    for (int i = 288; i < 544; ++i) all.Image[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (int i = 288; i < 544; ++i)
+        all.Image[i] = static_cast<std::uint8_t>(i * 37 + 11);
     kv::ValidateSettings(all);
     kv::RadioImage once = all.Image;
     kv::ValidateSettings(all);
@@ -154,7 +157,10 @@ struct TimeFieldCase {
 
 TEST(ValidateSettings, ClearsAnInvalidTimePair) {
     const TimeFieldCase cases[] = {
-        {0x25, 0x10, 0x00, 0x00}, {0x1A, 0x10, 0x00, 0x00}, {0x10, 0xA0, 0x00, 0x00}, {0x19, 0x9F, 0x19, 0x9F},
+        {0x25, 0x10, 0x00, 0x00},
+        {0x1A, 0x10, 0x00, 0x00},
+        {0x10, 0xA0, 0x00, 0x00},
+        {0x19, 0x9F, 0x19, 0x9F},
     };
     for (const auto& c : cases) {
         kv::TALL all = MakeAll();

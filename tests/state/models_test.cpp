@@ -56,7 +56,8 @@ TEST(BandList, CodesAndTextsWithTheirFallbacks) {
     EXPECT_EQ(bands.CodeOf("400-480MHz"), 0xFD);
     EXPECT_EQ(bands.TextOf(0xEF), "430 - 500MHz");
     EXPECT_EQ(bands.TextOf(0x12), "400 - 480MHz");
-    for (const auto& e : bands.Entries()) EXPECT_EQ(bands.TextOf(bands.CodeOf(e.text)), e.text);
+    for (const auto& e : bands.Entries())
+        EXPECT_EQ(bands.TextOf(bands.CodeOf(e.text)), e.text);
 }
 
 TEST(ModelTable, LookUps) {

@@ -10,7 +10,8 @@
 namespace kvtest {
 
 // A state record with the product fields, the given model and band applied and a new image.
-inline kv::TALL MakeAll(const std::string& modelName = "KV-5208(UHF)", const std::string& band = "400 - 480MHz") {
+inline kv::TALL MakeAll(const std::string& modelName = "KV-5208(UHF)",
+                        const std::string& band = "400 - 480MHz") {
     kv::TALL all;
     kv::TModelList scratch;
     kv::BuildModelTable(all, scratch);
@@ -24,7 +25,8 @@ inline kv::TALL MakeAll(const std::string& modelName = "KV-5208(UHF)", const std
 inline std::vector<std::uint8_t> Hex(const std::string& text) {
     std::vector<std::uint8_t> out;
     for (std::size_t i = 0; i + 1 < text.size() + 1;) {
-        while (i < text.size() && text[i] == ' ') ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
         if (i >= text.size()) break;
         out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
         i += 2;
