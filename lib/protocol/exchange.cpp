@@ -49,21 +49,26 @@ void FrameExchange::StartExchange() {
 Actions FrameExchange::onBytes(std::span<const std::uint8_t> bytes) {
     out_.clear();
     if (done_) return {};
-    // The port is read at most 48 bytes at a time; each read is evaluated once.
+    // The port is read at most 48 bytes at a time; each read is evaluated once. Bytes not read yet
+    // are still in the driver: a send made while evaluating purges them.
     std::size_t at = 0;
+    bool purged = false;
     do {
         const std::size_t n = std::min<std::size_t>(bytes.size() - at, kMaxReplyBytes);
         for (std::size_t i = 0; i < n; ++i)
             if (RxCount <= kMaxReplyBytes) RxBuffer[static_cast<std::size_t>(RxCount++)] = bytes[at + i];
         at += n;
         if (RxCount >= ReplyLength && RxCount <= kMaxReplyBytes && Stage > 0 && !done_) {
+            const std::size_t mark = out_.size();
             try {
                 OnReply();
             } catch (...) {
                 // A reply that cannot be taken is left to the reply timer.
             }
+            purged = std::any_of(out_.begin() + static_cast<std::ptrdiff_t>(mark), out_.end(),
+                                 [](const Action& a) { return a.kind == ActionKind::Purge; });
         }
-    } while (at < bytes.size() && !done_);
+    } while (at < bytes.size() && !done_ && !purged);
     return std::move(out_);
 }
 

@@ -27,12 +27,17 @@ class Probe : public FrameExchange {
     };
     std::vector<Call> calls;
     bool throwInReply = false;
+    bool sendInReply = false; // the reply is answered with the next frame, as the data stages do
     int rxCount() const { return RxCount; }
 
   protected:
     void OnReply() override {
         calls.push_back({RxCount, Bytes(RxBuffer.begin(), RxBuffer.begin() + RxCount)});
         Stage = 0;
+        if (sendInReply) {
+            SendFrame({0x02}, 1);
+            Stage = 5;
+        }
         if (throwInReply) {
             Emit(act::Message("before the fault"));
             throw std::runtime_error("fault");
@@ -86,12 +91,23 @@ TEST(ReceiveChars, AtMostFortyNineBytesAreKeptAndThenNothingIsEvaluated) {
 }
 
 TEST(ReceiveChars, ABigEventIsReadFortyEightBytesAtATime) {
-    kv::TALL all = kvtest::ExchangeAll();
-    Probe p(all);
-    p.await(48, 5);
-    p.onBytes(Count(60));
-    ASSERT_EQ(p.calls.size(), 1u);
-    EXPECT_EQ(p.calls[0].rxCount, 48);
+    // The bytes beyond the first 48 are read after the evaluation, unless the evaluation sent the
+    // next frame: its purge discards them, so they are never taken for the next reply.
+    struct Case {
+        bool sendInReply;
+        int rxCountAfter;
+    };
+    for (const Case c : {Case{false, 49}, Case{true, 0}}) {
+        SCOPED_TRACE(c.sendInReply ? "next frame sent" : "nothing sent");
+        kv::TALL all = kvtest::ExchangeAll();
+        Probe p(all);
+        p.sendInReply = c.sendInReply;
+        p.await(20, 5);
+        p.onBytes(Count(60));
+        ASSERT_EQ(p.calls.size(), 1u);
+        EXPECT_EQ(p.calls[0].rxCount, 48);
+        EXPECT_EQ(p.rxCount(), c.rxCountAfter);
+    }
 }
 
 TEST(ReceiveChars, AFaultWhileEvaluatingIsSwallowed) {
