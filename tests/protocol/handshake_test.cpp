@@ -179,6 +179,7 @@ TEST(Password, MatchesTheRecordOrTheUniversalPassword) {
     EXPECT_FALSE(PasswordMatches(record, "471", "999"));
     EXPECT_FALSE(PasswordMatches(record, "", "999"));
     EXPECT_TRUE(PasswordMatches(Bytes(16, 0xFF), "", "999")); // no password set
+    EXPECT_FALSE(PasswordMatches(record, "", ""));            // no universal password configured
 }
 
 TEST(CheckModelRecord, ReadingAndWriting) {
