@@ -200,10 +200,10 @@ TEST_F(Cli, DumpJsonCarriesChannelsAndSettings) {
     }
     CliRun r = Cmd({"dump", "--json", file});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* part : {"\"model\": \"KV-5208(VHF)\"", "\"rx\": \"146.52000\"", "\"rxTone\": \"D754I\"",
-                             "\"inUse\": false", "\"control\": \"cxSqlLv\"", "\"settingBytes\": \"",
-                             "\"call1\": {\"value\": 5, \"text\": \"None\"}",
-                             "\"call2\": {\"value\": 2, \"text\": \"2\"}"})
+    for (const char* part :
+         {"\"model\": \"KV-5208(VHF)\"", "\"rx\": \"146.52000\"", "\"rxTone\": \"D754I\"", "\"inUse\": false",
+          "\"control\": \"cxSqlLv\"", "\"settingBytes\": \"", "\"call1\": {\"value\": 5, \"text\": \"None\"}",
+          "\"call2\": {\"value\": 2, \"text\": \"2\"}"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
