@@ -94,7 +94,7 @@ void Channels(kv::TALL& all, std::ostream& out) {
         };
         for (const auto& [name, id] : fields)
             out << ", \"" << name << "\": {\"value\": " << kv::ColumnValue(c, id)
-                << ", \"text\": " << Json(CellText(c, id)) << "}";
+                << ", \"text\": " << Json(CellText(all, c, id)) << "}";
         out << "}";
     }
     out << "\n  ],\n";

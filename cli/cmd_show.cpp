@@ -30,7 +30,7 @@ void PrintChannels(kv::TALL& all, std::ostream& out) {
         bool used = kv::DecodeChannel(all, n, c);
         for (const auto* col : shown)
             row.push_back(col->id == kv::kColumnNumber ? std::to_string(n)
-                          : used                       ? CellText(c, col->id)
+                          : used                       ? CellText(all, c, col->id)
                                                        : "");
         rows.push_back(row);
     }

@@ -1,14 +1,16 @@
 #include "view.h"
 
+#include "codec/channel_edit.h"
 #include "codec/columns.h"
 #include "codec/freq.h"
 #include "codec/numtext.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kvcli {
 
-std::string CellText(const kv::TChannel& c, int id) {
+std::string CellText(const kv::TALL& all, const kv::TChannel& c, int id) {
     switch (id) {
     case kv::kColumnNumber:
         return {};
@@ -23,7 +25,9 @@ std::string CellText(const kv::TChannel& c, int id) {
     case kv::kFieldCall1:
     case kv::kFieldCall2: {
         int m = kv::ColumnValue(c, id);
-        return m == 0 ? "None" : std::to_string(m);
+        const auto memories = kv::CallMemories(all);
+        bool listed = std::find(memories.begin(), memories.end(), m) != memories.end();
+        return listed ? std::to_string(m) : "None";
     }
     default:
         break;

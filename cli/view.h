@@ -10,8 +10,9 @@
 
 namespace kvcli {
 
-// The text a channel grid cell shows for column id of a decoded channel (channel in use).
-std::string CellText(const kv::TChannel& c, int id);
+// The text a channel grid cell shows for column id of a decoded channel (channel in use); a call
+// to an autodial memory that is not in use shows as "None", as in the grid.
+std::string CellText(const kv::TALL& all, const kv::TChannel& c, int id);
 // The text a settings field shows, or "(value N)" when the stored value is beyond its items.
 std::string FieldText(const kv::TALL& all, const kv::SettingField& f);
 // Function text of a key field's stored code, or "(code N)" beyond the table.

@@ -231,6 +231,7 @@ void TfChsInfo::FillCallList(bool noCheck) {
     const QString none = cxCall->toolTip().isEmpty() ? cxCall->itemText(0) : cxCall->toolTip();
     cxCall->clear();
     cxCall->addItems(ToQ(CallListItems(memories, S(none))));
+    model_->SetCallNoneText(none);
     model_->SetCallMemories(memories);
     if (!noCheck) {
         for (int code : {int(kFieldCall1), int(kFieldCall2)})

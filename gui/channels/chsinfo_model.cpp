@@ -75,7 +75,7 @@ QStringList ChsInfoModel::ToneItems() const {
 
 QStringList ChsInfoModel::CallItems() const {
     QStringList out;
-    for (const auto& s : CallListItems(callMemories_, none_))
+    for (const auto& s : CallListItems(callMemories_, callNone_))
         out << Q(s);
     return out;
 }
@@ -143,7 +143,8 @@ QVariant ChsInfoModel::data(const QModelIndex& index, int role) const {
     TChannel c;
     if (!DecodeChannel(state_.all, n, c)) return QString();
     const std::vector<std::string> items = ToStd(col.items);
-    const GridTexts texts{none_, &items, &callMemories_};
+    const bool call = col.id == kFieldCall1 || col.id == kFieldCall2;
+    const GridTexts texts{call ? callNone_ : none_, &items, &callMemories_};
     GridCell cell = ChannelCell(c, col.id, texts);
     return Q(hidden ? cell.hidden : cell.text);
 }

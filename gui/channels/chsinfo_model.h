@@ -51,8 +51,10 @@ class ChsInfoModel : public QAbstractTableModel {
     int ColumnOf(int id) const;
 
     void SetLook(const GridLook& look) { look_ = look; }
-    // The none text, the tone list (item 0 is the none text) and the call list's memories.
+    // The none text of the tones, the tone list (item 0 is the none text), the call list's first
+    // item (its own translated none text) and the call list's memories.
     void SetNoneText(const QString& none) { none_ = S(none); }
+    void SetCallNoneText(const QString& none) { callNone_ = S(none); }
     void SetToneList(const QStringList& items);
     void SetCallMemories(std::vector<int> memories) { callMemories_ = std::move(memories); }
     const std::vector<int>& CallMemories() const { return callMemories_; }
@@ -94,6 +96,7 @@ class ChsInfoModel : public QAbstractTableModel {
     int rows_ = 0;
     GridLook look_;
     std::string none_ = "None";
+    std::string callNone_ = "None";
     std::vector<std::string> toneList_;
     std::vector<int> callMemories_;
 };

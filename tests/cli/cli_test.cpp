@@ -189,10 +189,21 @@ TEST_F(Cli, DumpJsonCarriesChannelsAndSettings) {
     std::string file = Path("radio.dat");
     ASSERT_EQ(Cmd({"new", "--model", "KV-5208(VHF)", "-o", file}).status, 0);
     ASSERT_EQ(Cmd({"set-channel", file, "2", "rx=146.52", "rxtone=D754I"}).status, 0);
+    {
+        // Calls to memory 2 (in use) and memory 5 (length 0: a valid reference, but not in use).
+        kv::TALL all = Load(file);
+        all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(2)] = 3;
+        all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(5)] = 0;
+        kv::SetChannelField(all, 2, kv::kFieldCall1, "5");
+        kv::SetChannelField(all, 2, kv::kFieldCall2, "2");
+        ASSERT_TRUE(kv::SaveDataFile(all, file));
+    }
     CliRun r = Cmd({"dump", "--json", file});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* part : {"\"model\": \"KV-5208(VHF)\"", "\"rx\": \"146.52000\"", "\"rxTone\": \"D754I\"",
-                             "\"inUse\": false", "\"control\": \"cxSqlLv\"", "\"settingBytes\": \""})
+    for (const char* part :
+         {"\"model\": \"KV-5208(VHF)\"", "\"rx\": \"146.52000\"", "\"rxTone\": \"D754I\"", "\"inUse\": false",
+          "\"control\": \"cxSqlLv\"", "\"settingBytes\": \"", "\"call1\": {\"value\": 5, \"text\": \"None\"}",
+          "\"call2\": {\"value\": 2, \"text\": \"2\"}"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 

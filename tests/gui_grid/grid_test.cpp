@@ -566,13 +566,13 @@ TEST_F(Grid, LanguageFileReplacesTitlesItemsAndNoneText) {
     QFile file(dir.filePath("Test.Ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[fChsInfo]\nfChsInfo.Caption=Channels\nColShow.2=120@RX|Freq\n"
-               "cxDQTv.0=Nil\ncxDQTv.1=99.9\ncxPwrv.1=Hi\n");
+               "cxDQTv.0=Nil\ncxDQTv.1=99.9\ncxPwrv.1=Hi\ncxCall.0=Nobody\n");
     file.close();
     t.state.all.ProgramFolder = dir.path().toStdString() + "/";
     t.state.all.LanguageName = "Test";
     t.state.all.LanguageId = 1;
     kv::CreateChannel(t.state.all, 1, "446.00625");
-    Open();
+    Open({{17, "S-M-S"}});
 
     EXPECT_EQ(window->windowTitle(), "Channels");
     const int rx = model->ColumnOf(kRx);
@@ -581,6 +581,16 @@ TEST_F(Grid, LanguageFileReplacesTitlesItemsAndNoneText) {
     EXPECT_EQ(window->noneText(), "Nil");
     EXPECT_EQ(Text(1, kRxTone), "Nil");
     EXPECT_EQ(Text(1, kv::kFieldPower), "Hi");
+    // The call columns show their own list's first item for no call.
+    EXPECT_EQ(Text(1, kv::kFieldCall1), "Nobody");
+    auto calls = window->findChild<QComboBox*>("cxCall");
+    ASSERT_NE(calls, nullptr);
+    EXPECT_EQ(calls->itemText(0), "Nobody");
+    Pick(1, kv::kFieldCall1, Qt::Key_Up); // opens the in-cell list, which holds only the none item
+    auto* editor = qobject_cast<QComboBox*>(Focus());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->itemText(0), "Nobody");
+    QTest::keyClick(editor, Qt::Key_Escape);
     // Only item 0 of the tone list is translated.
     auto tones = window->findChild<QComboBox*>("cxDQTv");
     EXPECT_EQ(tones->itemText(0), "Nil");
