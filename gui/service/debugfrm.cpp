@@ -1109,8 +1109,14 @@ void TfDebugFrm::Exec(std::function<protocol::Actions(protocol::AlignEngine&)> c
 
 void TfDebugFrm::cxDebugClick() {
     statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
-    if (cxBase_->currentIndex() != 0) cxBase_->setCurrentIndex(0);
-    cxRxTx_->setCurrentIndex(0);
+    {
+        // Showing the first pages sends nothing of its own: the entry script follows at once.
+        const bool was = Busy;
+        Busy = true;
+        if (cxBase_->currentIndex() != 0) cxBase_->setCurrentIndex(0);
+        cxRxTx_->setCurrentIndex(0);
+        Busy = was;
+    }
     cxAll_->setEnabled(false);
     Exec([](protocol::AlignEngine& e) { return e.EnterAlignment(); }, true);
 }
@@ -1155,10 +1161,16 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
     case K::MainPanelEnabled:
         cxAll_->setEnabled(true);
         break;
-    case K::Reload:
+    case K::Reload: {
+        // Loading and showing the first page change nothing: the page change sends no test tone
+        // and keeps the tone switches just loaded.
+        const bool was = Busy;
+        Busy = true;
         LoadAll();
         cxRxTx_->setCurrentIndex(0);
+        Busy = was;
         break;
+    }
     case K::AlignMode:
         SetIndicator(fSTx_, n.value ? QColor(Qt::red) : kButtonFace);
         if (n.value) cxOver_->setEnabled(true);
