@@ -55,6 +55,21 @@ class TrackBar : public QSlider {
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
+// A button of the top row, as wide as its caption: the row holds six of them and the check box
+// within the window's fixed width.
+class CaptionButton : public QPushButton {
+  public:
+    CaptionButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+    QSize sizeHint() const override {
+        const int textWidth = fontMetrics().horizontalAdvance(QString(text()).remove('&'));
+        return {textWidth + 2 * kPadding, QPushButton::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  private:
+    static constexpr int kPadding = 6;
+};
+
 // The battery bars: name, alignment address, text of the window's battery list.
 struct BatteryBar {
     const char* name;
@@ -212,8 +227,9 @@ void TfDebugFrm::BuildLayout() {
     auto* all = new QVBoxLayout(cxAll_);
     all->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
     auto button = [&](const char* name, const char* text) {
-        auto* b = new QPushButton(text, cxAll_);
+        auto* b = new CaptionButton(text, cxAll_);
         b->setObjectName(name);
         b->setAutoDefault(false);
         buttons->addWidget(b);

@@ -74,6 +74,28 @@ class DebugWindow : public ::testing::Test {
     QStringList messages_;
 };
 
+TEST_F(DebugWindow, TopRowControlsFitTheWindowUncut) {
+    Open();
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    // Both captions of the bandwidth button ("Wide" at first, then "Narrow").
+    for (int caption = 0; caption < 2; ++caption) {
+        if (caption == 1) {
+            Sent([&] { Find<QPushButton>("cxBand")->click(); });
+            QCoreApplication::processEvents();
+        }
+        for (const char* name : {"cxDebug", "cxOver", "cxBand", "cxPtt", "cxRead", "cxWrite", "cxPromEs"}) {
+            auto* control = Find<QWidget>(name);
+            ASSERT_NE(control, nullptr);
+            const QRect shown(control->mapTo(w_.get(), QPoint(0, 0)), control->size());
+            SCOPED_TRACE(std::string(name) + " " + Find<QPushButton>("cxBand")->text().toStdString());
+            EXPECT_GE(shown.left(), 0);
+            EXPECT_LE(shown.right(), w_->width() - 1);
+            EXPECT_GE(control->width(), control->sizeHint().width());
+        }
+    }
+}
+
 TEST_F(DebugWindow, SegmentsOfTheUhfBandAndTheTestFrequencyOfTheFirst) {
     Open();
     const auto& segs = w_->segments();
