@@ -1268,11 +1268,13 @@ void TfDebugFrm::OpenFile() {
     AlignmentFileName = path;
     const LoadOutcome outcome = kv::OpenAlignmentFile(state_.all, S(path));
     if (outcome.result != LoadResult::Ok) {
-        ShowConfirmation(state_,
-                         outcome.result == LoadResult::ModelWrong  ? "ModError"
-                         : outcome.result == LoadResult::Truncated ? "FileError"
-                                                                   : "PortError",
-                         this);
+        if (outcome.result == LoadResult::ModelWrong)
+            ShowConfirmation(state_, "ModError", this);
+        else if (outcome.result == LoadResult::Truncated)
+            ShowConfirmation(state_, "FileError", this);
+        else // the file cannot be read: say so, with the system's reason
+            ShowMessageBox(state_, Q(state_.lang.Confirmation),
+                           Q(state_.lang.FileError) + "\n" + Q(outcome.detail), kMsgOk, this);
         AlignmentFileName.clear();
         return;
     }

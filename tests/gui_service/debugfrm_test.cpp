@@ -391,4 +391,38 @@ TEST_F(DebugWindow, AlignmentFilesAndTheIncludedFlag) {
     QFile::remove(path);
 }
 
+TEST_F(DebugWindow, AlignmentFilesThatCannotBeTakenSayWhy) {
+    struct Case {
+        const char* name;
+        int bytes; // bytes written into the file (the entry code first); -1: no file
+    };
+    const Case cases[] = {
+        {"missing file", -1},
+        {"file shorter than the copy", 100},
+    };
+    Open();
+    const QString path =
+        QDir::temp().filePath(QString("kv5208-debugfrm-bad-%1.dat").arg(QCoreApplication::applicationPid()));
+    state_.hooks.fileDialog = [&](bool, const QString&, const QString&, const QString&) { return path; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.bytes >= 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            const Bytes code = Code();
+            QByteArray content(c.bytes, '\x11');
+            std::copy(code.begin(), code.end(), content.begin());
+            file.write(content);
+        }
+        messages_.clear();
+        kv::AlignPut(state_.all, 10, 0x5A);
+        w_->KeyCommand(Qt::Key_O);
+        ASSERT_EQ(messages_.size(), 1);
+        EXPECT_TRUE(messages_.front().startsWith("The File is Error!")) << messages_.front().toStdString();
+        EXPECT_EQ(kv::AlignGet(state_.all, 10), 0x5A);
+    }
+    QFile::remove(path);
+}
+
 } // namespace
