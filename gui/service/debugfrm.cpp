@@ -55,6 +55,21 @@ class TrackBar : public QSlider {
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
+// A button of the top row, as wide as its caption: the row holds six of them and the check box
+// within the window's fixed width.
+class CaptionButton : public QPushButton {
+  public:
+    CaptionButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+    QSize sizeHint() const override {
+        const int textWidth = fontMetrics().horizontalAdvance(QString(text()).remove('&'));
+        return {textWidth + 2 * kPadding, QPushButton::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  private:
+    static constexpr int kPadding = 6;
+};
+
 // The battery bars: name, alignment address, text of the window's battery list.
 struct BatteryBar {
     const char* name;
@@ -212,8 +227,9 @@ void TfDebugFrm::BuildLayout() {
     auto* all = new QVBoxLayout(cxAll_);
     all->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
     auto button = [&](const char* name, const char* text) {
-        auto* b = new QPushButton(text, cxAll_);
+        auto* b = new CaptionButton(text, cxAll_);
         b->setObjectName(name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -1109,8 +1125,14 @@ void TfDebugFrm::Exec(std::function<protocol::Actions(protocol::AlignEngine&)> c
 
 void TfDebugFrm::cxDebugClick() {
     statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
-    if (cxBase_->currentIndex() != 0) cxBase_->setCurrentIndex(0);
-    cxRxTx_->setCurrentIndex(0);
+    {
+        // Showing the first pages sends nothing of its own: the entry script follows at once.
+        const bool was = Busy;
+        Busy = true;
+        if (cxBase_->currentIndex() != 0) cxBase_->setCurrentIndex(0);
+        cxRxTx_->setCurrentIndex(0);
+        Busy = was;
+    }
     cxAll_->setEnabled(false);
     Exec([](protocol::AlignEngine& e) { return e.EnterAlignment(); }, true);
 }
@@ -1155,10 +1177,16 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
     case K::MainPanelEnabled:
         cxAll_->setEnabled(true);
         break;
-    case K::Reload:
+    case K::Reload: {
+        // Loading and showing the first page change nothing: the page change sends no test tone
+        // and keeps the tone switches just loaded.
+        const bool was = Busy;
+        Busy = true;
         LoadAll();
         cxRxTx_->setCurrentIndex(0);
+        Busy = was;
         break;
+    }
     case K::AlignMode:
         SetIndicator(fSTx_, n.value ? QColor(Qt::red) : kButtonFace);
         if (n.value) cxOver_->setEnabled(true);
@@ -1240,11 +1268,13 @@ void TfDebugFrm::OpenFile() {
     AlignmentFileName = path;
     const LoadOutcome outcome = kv::OpenAlignmentFile(state_.all, S(path));
     if (outcome.result != LoadResult::Ok) {
-        ShowConfirmation(state_,
-                         outcome.result == LoadResult::ModelWrong  ? "ModError"
-                         : outcome.result == LoadResult::Truncated ? "FileError"
-                                                                   : "PortError",
-                         this);
+        if (outcome.result == LoadResult::ModelWrong)
+            ShowConfirmation(state_, "ModError", this);
+        else if (outcome.result == LoadResult::Truncated)
+            ShowConfirmation(state_, "FileError", this);
+        else // the file cannot be read: say so, with the system's reason
+            ShowMessageBox(state_, Q(state_.lang.Confirmation),
+                           Q(state_.lang.FileError) + "\n" + Q(outcome.detail), kMsgOk, this);
         AlignmentFileName.clear();
         return;
     }

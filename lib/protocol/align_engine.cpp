@@ -295,7 +295,6 @@ void AlignEngine::Completion() {
             Notify(AlignNotice::Kind::AdjustmentEnabled, 1);
         }
     }
-    bool batteryWrite = false;
     if (completed && kind_ == ScriptKind::Battery) {
         if (sampleTag_ == 0) {
             Notify(AlignNotice::Kind::BatterySample, sample_[1], sample_[2]);
@@ -303,7 +302,15 @@ void AlignEngine::Completion() {
             const int address = align::kBattery - 1 + sampleTag_;
             AlignPut(all_, address, sample_[2]);
             Notify(AlignNotice::Kind::BatteryValue, address);
-            batteryWrite = true;
+            // The sampled value goes to the radio at once with the whole battery block. The sample
+            // script has just run, so this one keeps the radio in alignment mode ('B').
+            busy_ = false;
+            std::array<std::uint8_t, align::kBatteryCount> values{};
+            for (int i = 0; i < align::kBatteryCount; ++i)
+                values[static_cast<std::size_t>(i)] = AlignGet(all_, align::kBattery + i);
+            BuildScript(ScriptKind::Parameter, 1);
+            PutWrite(align::kBattery, values, 1);
+            RunScript();
         }
     }
     if (completed && kind_ == ScriptKind::Vox) Notify(AlignNotice::Kind::VoxSample, sample_[1], sample_[2]);
@@ -317,15 +324,6 @@ void AlignEngine::Completion() {
         Notify(AlignNotice::Kind::AlignMode, 0);
     }
     if (LinkState == 0) Emit(act::StartTimer(kDisTimer, kDisTimerMs));
-    if (batteryWrite) {
-        // The sampled value goes to the radio with the whole battery block.
-        std::array<std::uint8_t, align::kBatteryCount> values{};
-        for (int i = 0; i < align::kBatteryCount; ++i)
-            values[static_cast<std::size_t>(i)] = AlignGet(all_, align::kBattery + i);
-        BuildScript(ScriptKind::Parameter, 1);
-        PutWrite(align::kBattery, values, 1);
-        RunScript();
-    }
 }
 
 Actions AlignEngine::onLineError() {

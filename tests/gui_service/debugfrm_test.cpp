@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,28 @@ class DebugWindow : public ::testing::Test {
     std::unique_ptr<kv::gui::TfDebugFrm> w_;
     QStringList messages_;
 };
+
+TEST_F(DebugWindow, TopRowControlsFitTheWindowUncut) {
+    Open();
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    // Both captions of the bandwidth button ("Wide" at first, then "Narrow").
+    for (int caption = 0; caption < 2; ++caption) {
+        if (caption == 1) {
+            Sent([&] { Find<QPushButton>("cxBand")->click(); });
+            QCoreApplication::processEvents();
+        }
+        for (const char* name : {"cxDebug", "cxOver", "cxBand", "cxPtt", "cxRead", "cxWrite", "cxPromEs"}) {
+            auto* control = Find<QWidget>(name);
+            ASSERT_NE(control, nullptr);
+            const QRect shown(control->mapTo(w_.get(), QPoint(0, 0)), control->size());
+            SCOPED_TRACE(std::string(name) + " " + Find<QPushButton>("cxBand")->text().toStdString());
+            EXPECT_GE(shown.left(), 0);
+            EXPECT_LE(shown.right(), w_->width() - 1);
+            EXPECT_GE(control->width(), control->sizeHint().width());
+        }
+    }
+}
 
 TEST_F(DebugWindow, SegmentsOfTheUhfBandAndTheTestFrequencyOfTheFirst) {
     Open();
@@ -168,6 +191,45 @@ TEST_F(DebugWindow, CompanderWithWideBandwidthSendsItsFlagsAndShowsItsPair) {
     EXPECT_EQ(Find<QRadioButton>("cxVol_Comp")->text(), "Comp-Wide");
 }
 
+struct ToneSwitchCase {
+    const char* name;
+    std::uint8_t flags; // radio's test flags (address 6)
+    std::uint8_t tone0; // radio's test tone (addresses 4, 5)
+    std::uint8_t tone1;
+    bool tone;
+    bool dtmf;
+    const char* toneHz;
+    int dtmfIndex;
+};
+
+TEST_F(DebugWindow, ReadingShowsTheRadiosTestToneSwitches) {
+    const ToneSwitchCase cases[] = {
+        {"single tone 1000 Hz", 0x71, 0xE8, 0x03, true, false, "1000", 8},
+        {"single tone below its range", 0x71, 0x0A, 0x00, true, false, "1750", 8},
+        {"DTMF digit 5", 0xB1, 0x05, 0xFF, false, true, "1750", 5},
+        {"DTMF index above 15", 0xB1, 0x20, 0xFF, false, true, "1750", 8},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service_.SetValue(*radio_, kv::align::kTestFlags, c.flags);
+        service_.SetValue(*radio_, kv::align::kTestTone, c.tone0);
+        service_.SetValue(*radio_, kv::align::kTestTone + 1, c.tone1);
+        Find<QLineEdit>("cxVal_Tone")->setText("1750");
+        // A read started on another page shows the first one afterwards, without sending anything.
+        Find<QTabWidget>("cxRxTx")->setCurrentIndex(3);
+        const auto frames = Sent([&] { w_->ReadAlignment(); });
+        EXPECT_EQ(frames.size(), 20u);
+        EXPECT_EQ(Find<QTabWidget>("cxRxTx")->currentIndex(), 0);
+        EXPECT_EQ(Find<QCheckBox>("cxTone")->isChecked(), c.tone);
+        EXPECT_EQ(Find<QCheckBox>("cxDtmf")->isChecked(), c.dtmf);
+        EXPECT_EQ(Find<QLineEdit>("cxVal_Tone")->text(), c.toneHz);
+        if (c.dtmf) {
+            EXPECT_EQ(Find<QComboBox>("cxVal_Dtmf")->currentIndex(), c.dtmfIndex);
+        }
+    }
+}
+
 TEST_F(DebugWindow, BarsIgnoreKeysAndTypedValuesAreLimited) {
     Open();
     auto* bar = Find<QSlider>("tbSen2");
@@ -237,6 +299,43 @@ TEST_F(DebugWindow, KeyCommandsWaitWhileTheProgressBarShows) {
     EXPECT_EQ(kv::AlignGet(state_.all, 24), 150);
 }
 
+TEST_F(DebugWindow, DebugFromAnyPageSendsOnlyTheEntryScript) {
+    struct Case {
+        const char* name;
+        int basePage;
+        int rxTxPage;
+    };
+    const Case cases[] = {
+        {"Tx CTCSS/DCS page with a test tone set", 2, 4},
+        {"Battery page over the Tx CTCSS/DCS page", 1, 4},
+        {"Rx Squelch page", 2, 0},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Choosing a tone row puts its test tone into addresses 4 and 5.
+        Find<QTabWidget>("cxBase")->setCurrentIndex(2);
+        Find<QTabWidget>("cxRxTx")->setCurrentIndex(4);
+        Idle();
+        Sent([&] { w_->SelectToneRow(3); });
+        ASSERT_NE(kv::AlignGet(state_.all, kv::align::kTestTone), 0xFF);
+        Sent([&] {
+            Find<QTabWidget>("cxRxTx")->setCurrentIndex(c.rxTxPage);
+            Find<QTabWidget>("cxBase")->setCurrentIndex(c.basePage);
+        });
+        const int entriesBefore = service_.entries();
+        const auto frames = Sent([&] { w_->cxDebugClick(); });
+        ASSERT_EQ(frames.size(), 21u);
+        EXPECT_EQ(frames[0], Code());
+        EXPECT_EQ(frames[1], (Bytes{'S', 0x00, 0x00, 0x10}));
+        EXPECT_EQ(frames[20], Bytes{'B'});
+        EXPECT_EQ(service_.entries(), entriesBefore + 1);
+        EXPECT_TRUE(messages_.isEmpty());
+        EXPECT_EQ(Find<QTabWidget>("cxBase")->currentIndex(), 0);
+        EXPECT_EQ(Find<QTabWidget>("cxRxTx")->currentIndex(), 0);
+    }
+}
+
 TEST_F(DebugWindow, ClosingInAlignmentModeLeavesItFirst) {
     Open();
     Sent([&] { w_->cxDebugClick(); });
@@ -289,6 +388,40 @@ TEST_F(DebugWindow, AlignmentFilesAndTheIncludedFlag) {
     w_->KeyCommand(Qt::Key_O);
     EXPECT_EQ(messages_.back(), "Model Type Wrong.");
     EXPECT_EQ(kv::AlignGet(state_.all, 100), 0xFF);
+    QFile::remove(path);
+}
+
+TEST_F(DebugWindow, AlignmentFilesThatCannotBeTakenSayWhy) {
+    struct Case {
+        const char* name;
+        int bytes; // bytes written into the file (the entry code first); -1: no file
+    };
+    const Case cases[] = {
+        {"missing file", -1},
+        {"file shorter than the copy", 100},
+    };
+    Open();
+    const QString path =
+        QDir::temp().filePath(QString("kv5208-debugfrm-bad-%1.dat").arg(QCoreApplication::applicationPid()));
+    state_.hooks.fileDialog = [&](bool, const QString&, const QString&, const QString&) { return path; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.bytes >= 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            const Bytes code = Code();
+            QByteArray content(c.bytes, '\x11');
+            std::copy(code.begin(), code.end(), content.begin());
+            file.write(content);
+        }
+        messages_.clear();
+        kv::AlignPut(state_.all, 10, 0x5A);
+        w_->KeyCommand(Qt::Key_O);
+        ASSERT_EQ(messages_.size(), 1);
+        EXPECT_TRUE(messages_.front().startsWith("The File is Error!")) << messages_.front().toStdString();
+        EXPECT_EQ(kv::AlignGet(state_.all, 10), 0x5A);
+    }
     QFile::remove(path);
 }
 

@@ -136,22 +136,38 @@ TEST_F(AlignSession, LeavingSendsNineBytesInTwoFrames) {
 }
 
 TEST_F(AlignSession, BatterySampleWithATagWritesTheWholeBatteryBlock) {
-    service_.setBatterySample(0x11, 0x9A);
-    const auto frames = Run([](AlignEngine& e) { return e.SampleBattery(4); });
-    ASSERT_EQ(frames.size(), 6u);
-    EXPECT_EQ(frames[1], (Bytes{'Z', 'B', 'A', 'T'}));
-    EXPECT_EQ(frames[2], Bytes{'E'});
-    EXPECT_EQ(frames[3], Code());
-    EXPECT_EQ(kv::AlignGet(all_, 27), 0x9A);
-    Bytes write = {'X', 0x00, 24, 14};
-    for (int a = 24; a <= 37; ++a)
-        write.push_back(kv::AlignGet(all_, a));
-    EXPECT_EQ(frames[4], write);
-    EXPECT_EQ(frames[4].size(), 18u);
-    EXPECT_EQ(frames[5], Bytes{'E'});
-    for (int a = 24; a <= 37; ++a)
-        EXPECT_EQ(service_.Value(radio_, a), kv::AlignGet(all_, a)) << a;
-    EXPECT_TRUE(Noticed(AlignNotice::Kind::BatteryValue, 27));
+    struct Case {
+        const char* name;
+        bool inAlignmentMode;
+        std::uint8_t sampleClosing; // closing frame of the sample script
+    };
+    const Case cases[] = {
+        {"outside alignment mode", false, 'E'},
+        {"in alignment mode", true, 'B'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inAlignmentMode) Enter();
+        service_.setBatterySample(0x11, c.inAlignmentMode ? 0x9B : 0x9A);
+        const auto frames = Run([](AlignEngine& e) { return e.SampleBattery(4); });
+        ASSERT_EQ(frames.size(), 6u);
+        EXPECT_EQ(frames[1], (Bytes{'Z', 'B', 'A', 'T'}));
+        EXPECT_EQ(frames[2], Bytes{c.sampleClosing});
+        EXPECT_EQ(frames[3], Code());
+        EXPECT_EQ(kv::AlignGet(all_, 27), c.inAlignmentMode ? 0x9B : 0x9A);
+        Bytes write = {'X', 0x00, 24, 14};
+        for (int a = 24; a <= 37; ++a)
+            write.push_back(kv::AlignGet(all_, a));
+        EXPECT_EQ(frames[4], write);
+        EXPECT_EQ(frames[4].size(), 18u);
+        // The battery write follows the sample at once and keeps the radio in alignment mode.
+        EXPECT_EQ(frames[5], Bytes{'B'});
+        EXPECT_EQ(engine_.linkState(), 2);
+        EXPECT_TRUE(service_.alignMode());
+        for (int a = 24; a <= 37; ++a)
+            EXPECT_EQ(service_.Value(radio_, a), kv::AlignGet(all_, a)) << a;
+        EXPECT_TRUE(Noticed(AlignNotice::Kind::BatteryValue, 27));
+    }
 }
 
 TEST_F(AlignSession, SamplesAskedWithoutATagAreOnlyShown) {
