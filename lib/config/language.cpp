@@ -83,7 +83,7 @@ void LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name) {
     const IniFile ini = IniFile::Load(path);
 
     lang.FontName = Unquoted(ini.Get(kLanguageSection, "FontName", lang.FontName));
-    if (auto size = ParseInteger(ini.Get(kLanguageSection, "FontSize", "")))
+    if (auto size = ParseInteger(Unquoted(ini.Get(kLanguageSection, "FontSize", ""))))
         if (*size >= kMinFontSize && *size <= kMaxFontSize) lang.FontSize = static_cast<std::int32_t>(*size);
     for (const auto& m : kMessageKeys)
         lang.*m.field = Unquoted(ini.Get(kLanguageSection, m.key, m.englishDefault));

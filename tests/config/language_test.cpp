@@ -109,7 +109,7 @@ TEST_F(LanguageFiles, FontSizeOutsideASaneRangeGivesTen) {
     };
     for (const Case& c : {Case{"12", 12}, Case{" 14 ", 14}, Case{"6", 6}, Case{"72", 72}, Case{"5", 10},
                           Case{"73", 10}, Case{"0", 10}, Case{"-12", 10}, Case{"99999999999999999999", 10},
-                          Case{"12pt", 10}, Case{"10.5", 10}, Case{"", 10}}) {
+                          Case{"12pt", 10}, Case{"10.5", 10}, Case{"", 10}, Case{"\"11\"", 11}}) {
         dir.Write("Test.Ini", std::string("[Language]\nFontSize=") + c.text + "\n");
         kv::LoadLanguage(all, lang, "Test");
         EXPECT_EQ(lang.FontSize, c.expected) << '"' << c.text << '"';
