@@ -749,6 +749,10 @@ bool TfMainFrm::AskSaveChanges() {
 
 void TfMainFrm::NewFile() {
     if (!AskSaveChanges()) return;
+    ResetImage();
+}
+
+void TfMainFrm::ResetImage() {
     NewImage(state_.all, true);
     fileName_.clear();
     UpdateStatus();
@@ -818,9 +822,12 @@ void TfMainFrm::ChooseModel() {
     if (state_.all.Modified == 1 && Ask("ClearData") != kResultYes) return;
     const TModelType* model = ModelTable().FindByName(S(dialog.modelText()));
     if (!model) return;
+    // New's save question comes before the model changes: the changes are saved as what they are,
+    // and a save that was wanted but did not happen leaves the model and the image as they were.
+    if (!AskSaveChanges()) return;
     ApplyModel(state_.all, model->Ident, BandList().CodeOf(S(dialog.bandText())), true);
     BuildTree();
-    NewFile();
+    ResetImage();
 }
 
 void TfMainFrm::ChooseLanguage() {

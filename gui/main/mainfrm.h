@@ -90,6 +90,8 @@ class TfMainFrm : public QMainWindow, public MainServices {
     // New, Open, Save and Save As. Save returns true when the image was written.
     bool AskSaveChanges();
     void NewFile();
+    // New without its save question: the reset image, no file name, a fresh Channel Information.
+    void ResetImage();
     void OpenFile();
     bool SaveFile();
     bool WriteFile(const QString& path);

@@ -50,6 +50,13 @@ constexpr std::array kMessageKeys = {
 };
 #undef KV_MESSAGE
 
+// A text in double quotes keeps its leading and trailing blanks (" Information"); the quotes
+// themselves are not part of it, as with the window texts.
+std::string Unquoted(std::string text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
+}
+
 } // namespace
 
 std::string TLanguage::Text(std::string_view key) const {
@@ -75,11 +82,11 @@ void LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name) {
     if (path.empty()) return;
     const IniFile ini = IniFile::Load(path);
 
-    lang.FontName = ini.Get(kLanguageSection, "FontName", lang.FontName);
-    if (auto size = ParseInteger(ini.Get(kLanguageSection, "FontSize", "")))
+    lang.FontName = Unquoted(ini.Get(kLanguageSection, "FontName", lang.FontName));
+    if (auto size = ParseInteger(Unquoted(ini.Get(kLanguageSection, "FontSize", ""))))
         if (*size >= kMinFontSize && *size <= kMaxFontSize) lang.FontSize = static_cast<std::int32_t>(*size);
     for (const auto& m : kMessageKeys)
-        lang.*m.field = ini.Get(kLanguageSection, m.key, m.englishDefault);
+        lang.*m.field = Unquoted(ini.Get(kLanguageSection, m.key, m.englishDefault));
 }
 
 void ListLanguages(const TALL& all, std::vector<std::string>& displayNames,

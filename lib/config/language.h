@@ -61,7 +61,7 @@ std::span<const MessageKey> MessageKeys();
 std::string LanguageFilePath(const TALL& all, std::string_view name);
 // Fills lang from the language file of that name; missing file or keys give the English defaults,
 // and so do a file that cannot be read and a name that is not a plain file name. FontSize outside
-// 6..72 or not a whole number gives 10.
+// 6..72 or not a whole number gives 10. A text in double quotes keeps its blanks, without the quotes.
 void LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name);
 // Appends the language list of SysInfo.Ini: file names ("Language") and display names (key named
 // after the current LanguageName).

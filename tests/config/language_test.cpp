@@ -68,7 +68,10 @@ TEST_F(LanguageFiles, ReadsTheLanguageSection) {
                              "FONTSIZE=9\r\n"
                              "comerror=\xE9\x80\x9A\xE4\xBF\xA1\xE9\x94\x99\xE8\xAF\xAF, check\r\n"
                              "Tel=+86 123\r\n"
-                             "Caution=\r\n");
+                             "Caution=\r\n"
+                             "Info=\" Informationen \"\r\n"
+                             "ModError=\"\"\r\n"
+                             "PwdError=\"half quoted\r\n");
     kv::LoadLanguage(all, lang, "Chinese");
     EXPECT_EQ(lang.FontName, "SimSun");
     EXPECT_EQ(lang.FontSize, 9);
@@ -76,6 +79,9 @@ TEST_F(LanguageFiles, ReadsTheLanguageSection) {
     EXPECT_EQ(lang.Tel, "+86 123");
     EXPECT_EQ(lang.Caution, "") << "a key present with an empty text is the empty text";
     EXPECT_EQ(lang.ReadOk, "Reading Completed.") << "missing key";
+    EXPECT_EQ(lang.Info, " Informationen ") << "quotes keep the blanks and are dropped";
+    EXPECT_EQ(lang.ModError, "");
+    EXPECT_EQ(lang.PwdError, "\"half quoted") << "a quote without its pair stays";
 }
 
 TEST_F(LanguageFiles, EveryKeyIsRead) {
@@ -103,7 +109,7 @@ TEST_F(LanguageFiles, FontSizeOutsideASaneRangeGivesTen) {
     };
     for (const Case& c : {Case{"12", 12}, Case{" 14 ", 14}, Case{"6", 6}, Case{"72", 72}, Case{"5", 10},
                           Case{"73", 10}, Case{"0", 10}, Case{"-12", 10}, Case{"99999999999999999999", 10},
-                          Case{"12pt", 10}, Case{"10.5", 10}, Case{"", 10}}) {
+                          Case{"12pt", 10}, Case{"10.5", 10}, Case{"", 10}, Case{"\"11\"", 11}}) {
         dir.Write("Test.Ini", std::string("[Language]\nFontSize=") + c.text + "\n");
         kv::LoadLanguage(all, lang, "Test");
         EXPECT_EQ(lang.FontSize, c.expected) << '"' << c.text << '"';

@@ -49,11 +49,28 @@ TEST_F(Dialogs, ModelChangeAsksAboutChangesAndStartsANewImage) {
     EXPECT_EQ(asked.back().text, "Do you wish to Clear Data?");
     EXPECT_EQ(state->all.ModelName, "KV-5208(UHF)");
 
+    // Saving wanted but the save dialog cancelled: model, status bar and image stay as they were.
+    state->all.Image[16] = 0x01;
+    const kv::RadioImage before = state->all.Image;
+    choose("KV-5208(VHF)");
+    answers = {kResultYes, kResultYes}; // clear data; save first
+    main->RunCommand(30);
+    EXPECT_EQ(asked.back().text, "Do you wish to save the changes?");
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(state->all.ModelName, "KV-5208(UHF)");
+    EXPECT_EQ(state->all.BandText, "400 - 480MHz");
+    EXPECT_EQ(main->statusText(4), "KV-5208(UHF)");
+    EXPECT_TRUE(state->all.Image == before);
+    EXPECT_EQ(state->all.Modified, 1);
+
+    const std::size_t askedBefore = asked.size();
     choose("KV-5208(VHF)");
     answers = {kResultYes, kResultNo}; // clear data; do not save
     main->RunCommand(30);
+    EXPECT_EQ(asked.size(), askedBefore + 2) << "the save question is asked once";
     EXPECT_EQ(state->all.ModelName, "KV-5208(VHF)");
     EXPECT_EQ(main->statusText(4), "KV-5208(VHF)");
+    EXPECT_EQ(state->all.Image[16], 0xFF);
     EXPECT_EQ(state->all.Modified, 0);
 }
 

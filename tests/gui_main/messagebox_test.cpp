@@ -26,21 +26,22 @@ struct KindCase {
     int result;
     std::vector<QString> shown; // texts of the visible buttons, left to right
     const char* icon;
+    const char* focused; // button with the input focus when the window opens
 };
 
 TEST_F(MessageWindow, KindsShowTheirButtonsAndReturnTheirResults) {
     const KindCase cases[] = {
-        {kMsgOk, "cxButton1", kResultOk, {"Ok"}, "Icon2"},
-        {kMsgYesNo, "cxButton2", kResultYes, {"Yes", "No"}, "Icon1"},
-        {kMsgYesNo, "cxButton1", kResultNo, {"Yes", "No"}, "Icon1"},
-        {kMsgRetryCancel, "cxButton2", kResultRetry, {"Retry", "Cancel"}, "Icon1"},
-        {kMsgRetryCancel, "cxButton1", kResultCancel, {"Retry", "Cancel"}, "Icon1"},
-        {22, "cxButton1", kResultOk, {"Ok"}, "Icon2"},
+        {kMsgOk, "cxButton1", kResultOk, {"Ok"}, "Icon2", "cxButton1"},
+        {kMsgYesNo, "cxButton2", kResultYes, {"Yes", "No"}, "Icon1", "cxButton2"},
+        {kMsgYesNo, "cxButton1", kResultNo, {"Yes", "No"}, "Icon1", "cxButton2"},
+        {kMsgRetryCancel, "cxButton2", kResultRetry, {"Retry", "Cancel"}, "Icon1", "cxButton2"},
+        {kMsgRetryCancel, "cxButton1", kResultCancel, {"Retry", "Cancel"}, "Icon1", "cxButton2"},
+        {22, "cxButton1", kResultOk, {"Ok"}, "Icon2", "cxButton1"},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " " << c.press);
         std::vector<QString> shown;
-        QString title, message, icon;
+        QString title, message, icon, focused;
         WhenModal([&](QWidget* box) {
             title = box->windowTitle();
             message = box->findChild<QLabel*>("clMessage")->text();
@@ -51,12 +52,14 @@ TEST_F(MessageWindow, KindsShowTheirButtonsAndReturnTheirResults) {
             for (const char* name : {"Icon1", "Icon2"})
                 if (box->findChild<QLabel*>(name)->isVisible()) icon = name;
             EXPECT_GE(box->width(), 281);
+            if (QWidget* f = box->focusWidget()) focused = f->objectName();
             Button(box, c.press)->click();
         });
         const int result = ShowMessageBox(state, "Caption", "The text", c.kind);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(focused, c.focused);
         EXPECT_EQ(title, "Caption");
         EXPECT_EQ(message, "The text");
     }
