@@ -31,7 +31,11 @@ Sections ReadIni(const QString& path) {
             continue;
         }
         const qsizetype eq = line.indexOf('=');
-        if (eq > 0) sections[section][line.left(eq).trimmed()] = line.mid(eq + 1).trimmed();
+        if (eq <= 0) continue;
+        QString value = line.mid(eq + 1).trimmed();
+        // A value in double quotes keeps its blanks; the quotes are not part of it.
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
+        sections[section][line.left(eq).trimmed()] = value;
     }
     return sections;
 }
@@ -47,14 +51,8 @@ TEST(LanguageFiles, EnglishHoldsEveryMessageWithItsDefaultAndChineseEveryKeyOfEn
         SCOPED_TRACE(m.key);
         const auto& language = en.at("Language");
         auto it = language.find(m.key);
-        // A text that starts or ends with a blank keeps its default: the file would lose the blank.
-        const QString def = m.englishDefault;
-        if (def != def.trimmed()) {
-            EXPECT_EQ(it, language.end());
-            continue;
-        }
         ASSERT_NE(it, language.end());
-        EXPECT_EQ(it->second, def);
+        EXPECT_EQ(it->second, QString(m.englishDefault));
     }
     for (const auto& [section, keys] : en)
         for (const auto& [key, value] : keys) {
