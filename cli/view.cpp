@@ -57,7 +57,10 @@ const std::vector<std::string>& LongPressItems() {
 std::string KeyText(const kv::TALL& all, const kv::KeyField& k) {
     const auto& table = k.longPress ? kv::FunSlong() : kv::FunShort();
     std::uint8_t code = kv::SettingGet(all, k.n, 0xFF);
-    if (code < table.size()) return table[code].text;
+    // The model letter is the seventh character of the model identification; a function the
+    // model does not offer is shown by its code, like a code beyond the table.
+    const char letter = all.ModelIdent.size() > 6 ? all.ModelIdent[6] : '\0';
+    if (code < table.size() && kv::OfferedFor(table[code], letter)) return table[code].text;
     return "(code " + std::to_string(code) + ")";
 }
 

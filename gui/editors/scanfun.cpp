@@ -52,6 +52,11 @@ void TfScanFun::FillPriorityList() {
 void TfScanFun::LoadSettings() {
     FillPriorityList();
     LoadFields();
+    // The priority list holds one item per channel of the model, which may be more than the
+    // settings table's items: the stored channel is selected by the list itself.
+    for (const auto& b : fields_)
+        if (b.list && std::strcmp(b.field->control, "cxScanPriv") == 0)
+            SelectQuietly(b.list, SettingGet(state_.all, b.field->n, b.field->mask));
     cxScanSPropertiesChange();
 }
 

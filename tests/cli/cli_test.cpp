@@ -185,6 +185,38 @@ TEST_F(Cli, ClearChannelAndOutputFile) {
     EXPECT_EQ(kvtest::Slice(all, 256, 16), std::vector<std::uint8_t>(16, 0xFF));
 }
 
+// Side-key functions are shown by name only when the model offers them; any other stored code is
+// shown as a code, as the key window does not offer it either.
+TEST_F(Cli, ShowNamesOnlyTheKeyFunctionsTheModelOffers) {
+    struct Case {
+        const char* label;
+        int n;
+        std::uint8_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"SK1 Short press", 26, 5, "Check Battery Level"},
+        {"SK1 Long press", 27, 7, "1750Hz Calling"},
+        {"SK2 Short press", 28, 6, "(code 6)"}, // "Call-1": not offered for the built-in models
+        {"SK2 Long press", 29, 9, "(code 9)"},  // "Call-2"
+    };
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    kv::TALL all = Load(file);
+    for (const auto& c : cases)
+        all.Image[kv::kSettingsOffset + c.n] = c.code;
+    ASSERT_TRUE(kv::SaveDataFile(all, file));
+    CliRun r = Cmd({"show", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& c : cases) {
+        const std::size_t at = r.out.find(c.label);
+        ASSERT_NE(at, std::string::npos) << c.label;
+        // The label is padded to 30 columns; the text follows it to the end of the line.
+        const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_EQ(line.substr(30), c.text) << line;
+    }
+}
+
 TEST_F(Cli, DumpJsonCarriesChannelsAndSettings) {
     std::string file = Path("radio.dat");
     ASSERT_EQ(Cmd({"new", "--model", "KV-5208(VHF)", "-o", file}).status, 0);

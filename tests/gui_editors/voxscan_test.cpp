@@ -69,8 +69,8 @@ TEST(ScanFun, PriorityListFollowsTheChannelCount) {
         int items;
         const char* shown;
     };
-    for (const Case& c :
-         {Case{16, 16, 17, "16"}, Case{16, 0, 17, "Off"}, Case{8, 8, 9, "8"}, Case{8, 12, 9, ""}}) {
+    for (const Case& c : {Case{16, 16, 17, "16"}, Case{16, 0, 17, "Off"}, Case{8, 8, 9, "8"},
+                          Case{8, 12, 9, ""}, Case{20, 18, 21, "18"}}) {
         EditorEnv env;
         env.all().ChannelCount = c.channels;
         env.setting(24) = c.byte24;
