@@ -298,16 +298,24 @@ void TfDebugFrm::BuildLayout() {
     bar->setSizeGripEnabled(false);
     statusPort_ = new QLabel(this);
     statusPort_->setFixedWidth(130);
-    cxBar_ = new QProgressBar(this);
+    // Panel 2 keeps its place while its progress bar is hidden, so the file name does not move.
+    auto* barPanel = new QWidget(this);
+    barPanel->setFixedWidth(150);
+    auto* barLayout = new QHBoxLayout(barPanel);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    cxBar_ = new QProgressBar(barPanel);
     cxBar_->setObjectName("cxBar");
-    cxBar_->setFixedWidth(150);
     cxBar_->setTextVisible(false);
     cxBar_->hide();
+    barLayout->addWidget(cxBar_);
     statusFile_ = new QLabel(this);
     statusFile_->setFixedWidth(260);
+    auto* lastPanel = new QLabel(this);
+    lastPanel->setFixedWidth(50);
     bar->addWidget(statusPort_);
-    bar->addWidget(cxBar_);
+    bar->addWidget(barPanel);
     bar->addWidget(statusFile_);
+    bar->addWidget(lastPanel);
     outer->addWidget(bar);
 
     const std::pair<QKeySequence, int> keys[] = {
