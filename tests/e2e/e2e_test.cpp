@@ -182,9 +182,10 @@ TEST_F(EndToEnd, ReadIntoAnUnwritableFileIsNotReportedComplete) {
 TEST_F(EndToEnd, SecondSimulatorLeavesAServedLinkAlone) {
     StartSim({});
     const std::string target = fs::read_symlink(Port()).string();
-    const std::string line = Quote(std::string(KV_BIN_DIR) + "/kv5208-sim") + " --link " + Quote(Port()) +
-                             " >/dev/null 2>" + Quote(Path("second.txt"));
-    const int raw = std::system(line.c_str()); // refused at once, so it does not serve
+    // Refused at once; one that took the link over would serve until the timeout stops it.
+    const std::string line = "timeout 5 " + Quote(std::string(KV_BIN_DIR) + "/kv5208-sim") + " --link " +
+                             Quote(Port()) + " >/dev/null 2>" + Quote(Path("second.txt"));
+    const int raw = std::system(line.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0);
     std::ifstream e(Path("second.txt"));
     std::stringstream ss;
