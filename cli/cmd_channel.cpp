@@ -110,6 +110,13 @@ void SetField(kv::TALL& all, int n, int code, const std::string& rawValue) {
     case kv::kFieldRxTone:
     case kv::kFieldTxTone: {
         static const std::vector<std::string> toneList = kv::FillToneList("None");
+        // Only text the grid's tone cell could take: anything else would be stored as some other
+        // tone than the one asked for.
+        if (!kv::EqualsNoCase(value, "None"))
+            for (unsigned char ch : value)
+                if (ch < 0x20 || ch >= 0x80 || !kv::FilterGridKey(code, ch))
+                    throw Failure{"\"" + value + "\" is not a tone: give None, a frequency such as 67.0 or a " +
+                                  "code such as D023N"};
         return kv::SetChannelField(all, n, code, kv::ToneTextToStore(value, toneList, "None"));
     }
     default:

@@ -5,6 +5,8 @@
 #include "protocol/handshake.h"
 #include "protocol/read_engine.h"
 
+#include <iostream>
+
 namespace kvcli {
 
 int CmdRead(const Args& input) {
@@ -21,9 +23,11 @@ int CmdRead(const Args& input) {
     all.HostCode = kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier(all.HostTag));
     all.AlignmentIncluded = alignment ? 1 : 0;
     kv::protocol::ReadEngine engine(all);
-    RunRadioExchange(*port, engine, "Reading");
-    // Only a complete reading reaches the file.
+    const std::string done = RunRadioExchange(*port, engine, "Reading");
+    // Only a complete reading reaches the file, and the reading is reported complete only once the
+    // file holds it.
     SaveImage(all, *out);
+    if (!done.empty()) std::cout << done << "\n";
     return 0;
 }
 

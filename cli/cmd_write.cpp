@@ -5,6 +5,8 @@
 #include "protocol/handshake.h"
 #include "protocol/write_engine.h"
 
+#include <iostream>
+
 namespace kvcli {
 
 int CmdWrite(const Args& input) {
@@ -29,7 +31,8 @@ int CmdWrite(const Args& input) {
     all.HostCode = kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier(all.HostTag));
     kv::protocol::WriteEngine engine(all);
     // The writing stamps the time into the image it sends; the file itself stays as it is.
-    RunRadioExchange(*port, engine, "Writing");
+    const std::string done = RunRadioExchange(*port, engine, "Writing");
+    if (!done.empty()) std::cout << done << "\n";
     return 0;
 }
 

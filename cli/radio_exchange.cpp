@@ -14,7 +14,7 @@
 
 namespace kvcli {
 
-void RunRadioExchange(const std::string& port, kv::protocol::Engine& engine, const std::string& activity) {
+std::string RunRadioExchange(const std::string& port, kv::protocol::Engine& engine, const std::string& activity) {
     // The hello frame carries a letter derived from the port's number: a name without one cannot
     // start an exchange. Say so before touching the line.
     try {
@@ -39,10 +39,8 @@ void RunRadioExchange(const std::string& port, kv::protocol::Engine& engine, con
     const kv::io::ExchangeResult r = kv::io::RunExchange(port, engine, options);
     if (tty) std::cerr << "\n";
 
-    if (r.outcome == kv::protocol::Outcome::Success) {
-        if (!r.messageKey.empty()) std::cout << Texts().Text(r.messageKey) << "\n";
-        return;
-    }
+    if (r.outcome == kv::protocol::Outcome::Success)
+        return r.messageKey.empty() ? std::string() : Texts().Text(r.messageKey);
     std::string text = r.messageKey.empty() ? activity + " cancelled" : Texts().Text(r.messageKey);
     if (!r.portReason.empty()) text += " (" + port + ": " + r.portReason + ")";
     if (r.safetyStop) text += " (no end of the exchange in time)";

@@ -8,9 +8,10 @@
 
 namespace kvcli {
 
-// Runs `engine` over the serial port `port` until it ends. Returns when it succeeded (after
-// printing the closing message, e.g. "Reading Completed."); otherwise fails with the message text
-// of the ending and, for a port that cannot be opened, the system's reason.
-void RunRadioExchange(const std::string& port, kv::protocol::Engine& engine, const std::string& activity);
+// Runs `engine` over the serial port `port` until it ends. Returns the closing message when it
+// succeeded (e.g. "Reading Completed.", empty when there is none), for the caller to print once its
+// work is done; otherwise fails with the message text of the ending and, for a port that cannot be
+// opened, the system's reason.
+std::string RunRadioExchange(const std::string& port, kv::protocol::Engine& engine, const std::string& activity);
 
 } // namespace kvcli

@@ -11,6 +11,7 @@
 #include "state/tall.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -231,6 +232,12 @@ int Serve(const Options& o) {
         }
         return answers;
     };
+    // A link that still leads to a device belongs to a simulator that is serving it: taking it over
+    // would leave that one unreachable. Only a stale link (its device gone) is replaced.
+    struct stat st {};
+    if (::lstat(o.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(o.link.c_str(), &st) == 0)
+        throw std::runtime_error("cannot create the link " + o.link +
+                                 ": it is in use (remove it when no simulator serves it)");
     kv::io::PtyLink link(o.link, o.lineRate, respond);
     linkRef = &link;
     g_link = &link;

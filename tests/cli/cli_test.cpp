@@ -150,6 +150,8 @@ TEST_F(Cli, SetChannelRules) {
         {{"1", "power=medium"}, false, "Low High"},
         {{"1", "colour=red"}, false, "unknown channel field"},
         {{"1", "call1=5"}, false, "autodial"},
+        {{"1", "rxtone=bogus"}, false, "is not a tone"}, // text the grid's tone cell cannot take
+        {{"1", "txtone=6 7"}, false, "is not a tone"},
         {{"17", "rx=440"}, false, "1 to 16"},
         {{"0", "rx=440"}, false, "1 to 16"},
         {{"1", "pttid=3"}, true, ""},

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -168,6 +169,31 @@ TEST_F(EndToEnd, FailedExchangesWriteNoFileAndSayWhy) {
         EXPECT_FALSE(fs::exists(out)) << c.sim[0];
         StopSim(SIGTERM);
     }
+}
+
+TEST_F(EndToEnd, ReadIntoAnUnwritableFileIsNotReportedComplete) {
+    StartSim({});
+    CliRun r = Cli({"read", "--port", Port(), "-o", Path("no-such-dir/read.dat")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out.find("Reading Completed."), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
+TEST_F(EndToEnd, SecondSimulatorLeavesAServedLinkAlone) {
+    StartSim({});
+    const std::string target = fs::read_symlink(Port()).string();
+    // Refused at once; one that took the link over would serve until the timeout stops it.
+    const std::string line = "timeout 5 " + Quote(std::string(KV_BIN_DIR) + "/kv5208-sim") + " --link " +
+                             Quote(Port()) + " >/dev/null 2>" + Quote(Path("second.txt"));
+    const int raw = std::system(line.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0);
+    std::ifstream e(Path("second.txt"));
+    std::stringstream ss;
+    ss << e.rdbuf();
+    EXPECT_NE(ss.str().find("in use"), std::string::npos) << ss.str();
+    ASSERT_TRUE(fs::is_symlink(Port()));
+    EXPECT_EQ(fs::read_symlink(Port()).string(), target);
+    EXPECT_EQ(Cli({"read", "--port", Port(), "-o", Path("read.dat")}).status, 0);
 }
 
 TEST_F(EndToEnd, MissingPortGivesTheSystemsReason) {
