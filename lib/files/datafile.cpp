@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -56,7 +57,17 @@ bool SaveDataFile(TALL& all, const std::string& path, std::string* error) {
     // Written beside the target and renamed over it, so a failed save never leaves a half file.
     // The temporary file is created before the image's stamp is renewed: a file that cannot be
     // created leaves the image exactly as it was.
-    std::string temp = path + ".kv5208-tmp";
+    // A link is followed, so the file it names is replaced and the link stays; the new file gets
+    // the permissions of the one it replaces.
+    std::error_code ec;
+    std::string target = path;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto resolved = std::filesystem::canonical(path, ec);
+        if (!ec) target = resolved.string();
+    }
+    const auto oldStatus = std::filesystem::status(target, ec);
+    const bool replacing = !ec && std::filesystem::is_regular_file(oldStatus);
+    std::string temp = target + ".kv5208-tmp";
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         std::remove(temp.c_str());
@@ -71,7 +82,8 @@ bool SaveDataFile(TALL& all, const std::string& path, std::string* error) {
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     f.close();
     if (!f) return fail(path);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) return fail(path);
+    if (replacing) std::filesystem::permissions(temp, oldStatus.permissions(), ec);
+    if (std::rename(temp.c_str(), target.c_str()) != 0) return fail(path);
     all.Modified = 0;
     return true;
 }

@@ -176,6 +176,21 @@ TEST_F(DataFile, SaveReplacesAnExistingFileWhole) {
     EXPECT_FALSE(fs::exists(path + ".kv5208-tmp"));
 }
 
+TEST_F(DataFile, SaveThroughALinkReplacesTheNamedFileAndKeepsItsPermissions) {
+    std::string real = Path("radio.dat");
+    std::string link = Path("current.dat");
+    Write(real, std::vector<std::uint8_t>(10, 0x11));
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, link);
+    kv::TALL all = MakeAll();
+    ASSERT_TRUE(kv::SaveDataFile(all, link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(real).size(), 576u);
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_FALSE(fs::exists(real + ".kv5208-tmp"));
+}
+
 TEST(FillFF, FillsThroughLastIndex) {
     std::uint8_t b[18] = {};
     kv::FillFF(b, 15);
