@@ -158,6 +158,9 @@ void TfWriteRadio::btnOkClick() {
 }
 
 void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& key, bool closeWindow) {
+    // The password the engine ended with: one accepted through the password dialog is tried first
+    // by the next writing.
+    cxPass_->setText(Q(engine_->password()));
     if (closeWindow) {
         // A refusal or a time-out: the window closes after its message.
         btnOk_->setEnabled(true);

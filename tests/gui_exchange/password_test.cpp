@@ -73,6 +73,37 @@ TEST_F(PasswordWindows, CancelledPasswordDialogEndsTheReadingSilently) {
     EXPECT_EQ(RadioFrames(FrameKind::End), 0);
 }
 
+TEST_F(PasswordWindows, PasswordAcceptedThroughTheDialogServesTheNextWriting) {
+    state_.all.CurrentPassword = "999";
+    // Every password dialog is answered: the first with the right password, a later one cancelled.
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != "fPassWord") return;
+        if (++asked == 1) {
+            Child<QLineEdit>(dialog, "cxPass")->setText("1234");
+            Click(dialog, "cxOk");
+        } else {
+            Click(dialog, "cxClose");
+        }
+    });
+    answer.start();
+    kv::gui::TfWriteRadio window(state_);
+    window.show();
+    auto* ok = Child<QPushButton>(&window, "btnOk");
+    ok->click();
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return ok->isEnabled(); }));
+    ok->click(); // the next radio, with the same password
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 2 || window.isHidden(); }));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Writing Completed.", "Writing Completed."}));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(RadioFrames(FrameKind::Hello), 6); // the first writing began anew after the dialog
+    window.reject();
+}
+
 TEST_F(PasswordWindows, WritingPanelSetsANewRadioPassword) {
     kv::gui::TfWriteRadio window(state_);
     window.show();
