@@ -164,10 +164,15 @@ TEST_F(PasswordWindows, PasswordChangeWindowStaysReadyAfterEveryEnding) {
         EXPECT_TRUE(window.isVisible());
     };
 
-    // Differing new passwords: only the message, nothing on the line.
+    // Differing new passwords: only the message, nothing on the line; the window is ready at once
+    // with the focus on the new password.
     set("1234", "5678", "5679");
-    attempt(1);
+    write->click();
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
     EXPECT_EQ(messages_.back(), "The new password is not one to.");
+    EXPECT_TRUE(write->isEnabled());
+    EXPECT_TRUE(Child(&window, "cxPwdSv")->isEnabled());
+    EXPECT_EQ(window.focusWidget(), Child(&window, "cxPwd_2"));
     EXPECT_EQ(RadioFrames(FrameKind::Hello), 0);
 
     // A wrong old password changes nothing.
