@@ -162,8 +162,9 @@ void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& ke
     // by the next writing.
     cxPass_->setText(Q(engine_->password()));
     if (closeWindow) {
-        // A refusal or a time-out: the window closes after its message.
-        btnOk_->setEnabled(true);
+        // A refusal or a time-out: the window closes after its message. Only the time-out enables
+        // Ok again first.
+        if (key == QLatin1String("ComError")) btnOk_->setEnabled(true);
         if (!key.isEmpty()) ShowKey(key);
         CloseSoon();
         return;
