@@ -117,7 +117,10 @@ void TfAlterPwd::ExchangeFinished(protocol::Outcome, const QString& key, bool cl
     }
     // Differing new passwords send nothing: the user corrects them at once.
     focusNew_ = key == QLatin1String(protocol::kPasswordsDifferKey);
-    yesTimer_->start();
+    if (focusNew_)
+        YesTimerTimer();
+    else
+        yesTimer_->start();
 }
 
 void TfAlterPwd::YesTimerTimer() {

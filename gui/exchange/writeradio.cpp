@@ -158,9 +158,13 @@ void TfWriteRadio::btnOkClick() {
 }
 
 void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& key, bool closeWindow) {
+    // The password the engine ended with: one accepted through the password dialog is tried first
+    // by the next writing.
+    cxPass_->setText(Q(engine_->password()));
     if (closeWindow) {
-        // A refusal or a time-out: the window closes after its message.
-        btnOk_->setEnabled(true);
+        // A refusal or a time-out: the window closes after its message. Only the time-out enables
+        // Ok again first.
+        if (key == QLatin1String("ComError")) btnOk_->setEnabled(true);
         if (!key.isEmpty()) ShowKey(key);
         CloseSoon();
         return;

@@ -73,6 +73,37 @@ TEST_F(PasswordWindows, CancelledPasswordDialogEndsTheReadingSilently) {
     EXPECT_EQ(RadioFrames(FrameKind::End), 0);
 }
 
+TEST_F(PasswordWindows, PasswordAcceptedThroughTheDialogServesTheNextWriting) {
+    state_.all.CurrentPassword = "999";
+    // Every password dialog is answered: the first with the right password, a later one cancelled.
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != "fPassWord") return;
+        if (++asked == 1) {
+            Child<QLineEdit>(dialog, "cxPass")->setText("1234");
+            Click(dialog, "cxOk");
+        } else {
+            Click(dialog, "cxClose");
+        }
+    });
+    answer.start();
+    kv::gui::TfWriteRadio window(state_);
+    window.show();
+    auto* ok = Child<QPushButton>(&window, "btnOk");
+    ok->click();
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return ok->isEnabled(); }));
+    ok->click(); // the next radio, with the same password
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 2 || window.isHidden(); }));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Writing Completed.", "Writing Completed."}));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(RadioFrames(FrameKind::Hello), 6); // the first writing began anew after the dialog
+    window.reject();
+}
+
 TEST_F(PasswordWindows, WritingPanelSetsANewRadioPassword) {
     kv::gui::TfWriteRadio window(state_);
     window.show();
@@ -133,10 +164,15 @@ TEST_F(PasswordWindows, PasswordChangeWindowStaysReadyAfterEveryEnding) {
         EXPECT_TRUE(window.isVisible());
     };
 
-    // Differing new passwords: only the message, nothing on the line.
+    // Differing new passwords: only the message, nothing on the line; the window is ready at once
+    // with the focus on the new password.
     set("1234", "5678", "5679");
-    attempt(1);
+    write->click();
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
     EXPECT_EQ(messages_.back(), "The new password is not one to.");
+    EXPECT_TRUE(write->isEnabled());
+    EXPECT_TRUE(Child(&window, "cxPwdSv")->isEnabled());
+    EXPECT_EQ(window.focusWidget(), Child(&window, "cxPwd_2"));
     EXPECT_EQ(RadioFrames(FrameKind::Hello), 0);
 
     // A wrong old password changes nothing.

@@ -20,7 +20,21 @@ constexpr int kSettingsBlocksFrom = 272, kSettingsBlocksTo = 543;
 constexpr int kRecordsFrom = 848, kRecordsTo = 991;
 
 class ReadWindow : public ExchangeWindowTest {};
-class WriteWindow : public ExchangeWindowTest {};
+class WriteWindow : public ExchangeWindowTest {
+  protected:
+    void SetUp() override {
+        ExchangeWindowTest::SetUp();
+        // Whether the writing window's Ok button is enabled while each message is shown.
+        state_.hooks.message = [this](const QString&, const QString& text, int) {
+            messages_.push_back(text);
+            QWidget* w = QApplication::activeModalWidget();
+            auto* ok = w ? w->findChild<QPushButton*>("btnOk") : nullptr;
+            okAtMessage_.push_back(ok && ok->isEnabled());
+            return kv::gui::kResultOk;
+        };
+    }
+    std::vector<bool> okAtMessage_;
+};
 
 TEST_F(ReadWindow, ReadingReplacesTheImageAndReportsSuccess) {
     const kv::RadioImage memory = kvtest::RadioMemory(state_.all);
@@ -232,6 +246,7 @@ TEST_F(WriteWindow, OtherModelIsRefusedBeforeAnythingIsWritten) {
     WhenModal("fWriteRadio", [](QWidget* w) { Click(w, "btnOk"); });
     kv::gui::RunWriteRadio(state_, nullptr); // the window closes after the refusal
     EXPECT_EQ(Messages(), std::vector<std::string>{"Model Type Wrong."});
+    EXPECT_EQ(okAtMessage_, std::vector<bool>{false}); // no new writing while the window closes
     EXPECT_EQ(RadioFrames(FrameKind::BlockWrite), 0);
     EXPECT_EQ(RadioFrames(FrameKind::RecordWrite), 0);
     EXPECT_TRUE(WaitFor([&] { return RadioFrames(FrameKind::End) == 1; }));
@@ -242,6 +257,7 @@ TEST_F(WriteWindow, SilentRadioEndsWithTheTimeOutAndClosesTheWindow) {
     WhenModal("fWriteRadio", [](QWidget* w) { Click(w, "btnOk"); });
     kv::gui::RunWriteRadio(state_, nullptr);
     EXPECT_EQ(Messages(), std::vector<std::string>{kComError});
+    EXPECT_EQ(okAtMessage_, std::vector<bool>{true}); // the time-out enables Ok before its message
     EXPECT_EQ(RadioFrames(FrameKind::End), 0);
 }
 
