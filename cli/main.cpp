@@ -27,6 +27,12 @@ int main(int argc, char** argv) {
     kvcli::Args args(argv + 2, argv + argc);
     for (const auto& c : kvcli::Commands()) {
         if (c.name != std::string(argv[1])) continue;
+        // "kv5208-cli COMMAND --help" shows that command's usage.
+        for (const std::string& a : args)
+            if (a == "--help" || a == "-h") {
+                std::cout << "usage: kv5208-cli " << c.usage << "\n";
+                return 0;
+            }
         try {
             return c.run(args);
         } catch (const kvcli::Failure& f) {

@@ -268,6 +268,11 @@ TEST_F(Cli, UnknownCommandsAndUsage) {
     CliRun r = Cmd({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("set-channel"), std::string::npos);
+    // A command's own help: its usage on standard output, nothing done.
+    CliRun own = Cmd({"new", "--help", "-o", Path("h.dat")});
+    EXPECT_EQ(own.status, 0);
+    EXPECT_EQ(own.out.rfind("usage: kv5208-cli new", 0), 0u) << own.out;
+    EXPECT_FALSE(fs::exists(Path("h.dat")));
     EXPECT_NE(Cmd({"show"}).status, 0);
     EXPECT_NE(Cmd({"dump", Path("x.dat")}).status, 0);
 }
