@@ -16,36 +16,11 @@ namespace kvcli {
 
 namespace {
 
-struct FieldName {
-    const char* name;
-    int code;
-};
-constexpr FieldName kFieldNames[] = {
-    {"rx", kv::kFieldRxFreq},
-    {"tx", kv::kFieldTxFreq},
-    {"rxtone", kv::kFieldRxTone},
-    {"txtone", kv::kFieldTxTone},
-    {"type", kv::kFieldDqtType},
-    {"power", kv::kFieldPower},
-    {"spacing", kv::kFieldSpacing},
-    {"vox", kv::kFieldVox},
-    {"scan", kv::kFieldScan},
-    {"busylock", kv::kFieldBusyLock},
-    {"compander", kv::kFieldCompander},
-    {"scrambler", kv::kFieldScrambler},
-    {"tail", kv::kFieldTailElim},
-    {"pttid", kv::kFieldPttId},
-    {"ani", kv::kFieldAni},
-    {"call1", kv::kFieldCall1},
-    {"call2", kv::kFieldCall2},
-    {"apro", kv::kFieldApro},
-};
-
 int FieldCodeOf(const std::string& name) {
-    for (const auto& f : kFieldNames)
+    for (const auto& f : ChannelFieldNames())
         if (kv::EqualsNoCase(f.name, name)) return f.code;
     std::string names;
-    for (const auto& f : kFieldNames)
+    for (const auto& f : ChannelFieldNames())
         names += std::string(" ") + f.name;
     throw Failure{"unknown channel field \"" + name + "\"; fields:" + names};
 }
@@ -115,7 +90,8 @@ void SetField(kv::TALL& all, int n, int code, const std::string& rawValue) {
         if (!kv::EqualsNoCase(value, "None"))
             for (unsigned char ch : value)
                 if (ch < 0x20 || ch >= 0x80 || !kv::FilterGridKey(code, ch))
-                    throw Failure{"\"" + value + "\" is not a tone: give None, a frequency such as 67.0 or a " +
+                    throw Failure{"\"" + value +
+                                  "\" is not a tone: give None, a frequency such as 67.0 or a " +
                                   "code such as D023N"};
         return kv::SetChannelField(all, n, code, kv::ToneTextToStore(value, toneList, "None"));
     }

@@ -76,23 +76,8 @@ void Channels(kv::TALL& all, std::ostream& out) {
         out << ", \"inUse\": true, \"rx\": " << Json(kv::FreqToText(c.RxFreq))
             << ", \"tx\": " << Json(kv::FreqToText(c.TxFreq)) << ", \"rxTone\": " << Json(c.RxTone)
             << ", \"txTone\": " << Json(c.TxTone);
-        const std::pair<const char*, int> fields[] = {
-            {"type", kv::kFieldDqtType},
-            {"power", kv::kFieldPower},
-            {"spacing", kv::kFieldSpacing},
-            {"vox", kv::kFieldVox},
-            {"scan", kv::kFieldScan},
-            {"busylock", kv::kFieldBusyLock},
-            {"compander", kv::kFieldCompander},
-            {"scrambler", kv::kFieldScrambler},
-            {"tail", kv::kFieldTailElim},
-            {"pttid", kv::kFieldPttId},
-            {"ani", kv::kFieldAni},
-            {"call1", kv::kFieldCall1},
-            {"call2", kv::kFieldCall2},
-            {"apro", kv::kFieldApro},
-        };
-        for (const auto& [name, id] : fields)
+        // rx, tx and the tones are written above as texts; every other field with value and text.
+        for (const auto& [name, id] : ChannelFieldNames().subspan(4))
             out << ", \"" << name << "\": {\"value\": " << kv::ColumnValue(c, id)
                 << ", \"text\": " << Json(CellText(all, c, id)) << "}";
         out << "}";

@@ -10,6 +10,35 @@
 
 namespace kvcli {
 
+namespace {
+
+constexpr ChannelFieldName kChannelFieldNames[] = {
+    {"rx", kv::kFieldRxFreq},
+    {"tx", kv::kFieldTxFreq},
+    {"rxtone", kv::kFieldRxTone},
+    {"txtone", kv::kFieldTxTone},
+    {"type", kv::kFieldDqtType},
+    {"power", kv::kFieldPower},
+    {"spacing", kv::kFieldSpacing},
+    {"vox", kv::kFieldVox},
+    {"scan", kv::kFieldScan},
+    {"busylock", kv::kFieldBusyLock},
+    {"compander", kv::kFieldCompander},
+    {"scrambler", kv::kFieldScrambler},
+    {"tail", kv::kFieldTailElim},
+    {"pttid", kv::kFieldPttId},
+    {"ani", kv::kFieldAni},
+    {"call1", kv::kFieldCall1},
+    {"call2", kv::kFieldCall2},
+    {"apro", kv::kFieldApro},
+};
+
+} // namespace
+
+std::span<const ChannelFieldName> ChannelFieldNames() {
+    return kChannelFieldNames;
+}
+
 std::string CellText(const kv::TALL& all, const kv::TChannel& c, int id) {
     switch (id) {
     case kv::kColumnNumber:

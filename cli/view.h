@@ -5,10 +5,19 @@
 #include "state/settings_table.h"
 #include "state/tall.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
 namespace kvcli {
+
+// A channel field as scripts name it (set-channel, dump --json) with its field code.
+struct ChannelFieldName {
+    const char* name;
+    int code;
+};
+// Every channel field in the order of the channel record: rx, tx, rxtone, txtone, type, power ...
+std::span<const ChannelFieldName> ChannelFieldNames();
 
 // The text a channel grid cell shows for column id of a decoded channel (channel in use); a call
 // to an autodial memory that is not in use shows as "None", as in the grid.

@@ -84,15 +84,6 @@ class ExchangeWindowTest : public ::testing::Test {
     std::vector<QString> messages_;
 };
 
-// A fault of the simulated radio for the nth frame of a kind (0: every frame).
-inline kv::sim::Fault MakeFault(kv::sim::FrameKind kind, int nth, kv::sim::FaultKind fault) {
-    kv::sim::Fault f;
-    f.kind = kind;
-    f.nth = nth;
-    f.fault = fault;
-    return f;
-}
-
 // Image bytes [from, to] of two images are equal.
 inline bool SameBytes(const kv::RadioImage& a, const kv::RadioImage& b, int from, int to) {
     return std::equal(a.begin() + from, a.begin() + to + 1, b.begin() + from);

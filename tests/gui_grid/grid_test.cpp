@@ -124,7 +124,7 @@ TEST_F(Grid, ColumnsFollowTheSpecification) {
     int width = 0;
     for (int c = 0; c < model->columnCount(); ++c) {
         EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
-        // The header's hidden value is the line number of the specification.
+        // The header's hidden value is the number of its column line.
         EXPECT_EQ(model->headerData(c, Qt::Horizontal, ChsInfoModel::HiddenRole).toString(),
                   QString::number(model->ColumnId(c)));
         width += view->columnWidth(c);

@@ -118,11 +118,7 @@ TEST_F(FactoryWindow, WriteStoresTheFieldsAndAFailedReadChangesNothing) {
                            state_.all.Image.begin() + 848));
 
     const auto image = state_.all.Image;
-    kv::sim::Fault f;
-    f.kind = kv::sim::FrameKind::RecordRead;
-    f.nth = 3;
-    f.fault = kv::sim::FaultKind::HangUp;
-    radio_.addFault(f);
+    radio_.addFault(kvtest::MakeFault(kv::sim::FrameKind::RecordRead, 3, kv::sim::FaultKind::HangUp));
     w->cxReadClick();
     WaitIdle(*w);
     EXPECT_EQ(messages_.back(), "Confirmation|Please check all connections and communication port settings.");

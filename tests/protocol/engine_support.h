@@ -9,6 +9,7 @@
 #include "support/fixtures.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvtest {
@@ -23,6 +24,19 @@ inline std::string TestHostCode() {
             return kv::protocol::CpuSignature{0x000906EA, 0x01100800, 0x7FFAFBBF, 0xBFEBFBFF};
         }};
     return kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier("KV52", src));
+}
+
+// A fault of the simulated radio on the nth frame of a kind (0: every frame), with the bytes of a
+// replacement answer and a delay where the fault takes them.
+inline kv::sim::Fault MakeFault(kv::sim::FrameKind kind, int nth, kv::sim::FaultKind fault, Bytes bytes = {},
+                                int delayMs = 0) {
+    kv::sim::Fault f;
+    f.kind = kind;
+    f.nth = nth;
+    f.fault = fault;
+    f.delayMs = delayMs;
+    f.bytes = std::move(bytes);
+    return f;
 }
 
 // A state record as the exchange windows see it: model applied, new image, port COM3, host code.

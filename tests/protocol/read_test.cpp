@@ -117,10 +117,6 @@ struct ReadFailure {
     bool endCommand; // the end command was the last frame sent
 };
 
-kv::sim::Fault F(FrameKind kind, int nth, FaultKind fault, int delayMs = 0, Bytes bytes = {}) {
-    return {kind, nth, fault, delayMs, 0, std::move(bytes)};
-}
-
 class ReadFails : public ::testing::TestWithParam<ReadFailure> {};
 
 TEST_P(ReadFails, EndsWithItsMessageAndLeavesTheStateAlone) {
@@ -153,15 +149,20 @@ TEST_P(ReadFails, EndsWithItsMessageAndLeavesTheStateAlone) {
 
 const ReadFailure kReadFailures[] = {
     {"SilentAtSecondHello",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Hello, 2, FaultKind::Silent)); }, "ComError",
-     Outcome::Failed, false},
-    {"HelloRefused", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Hello, 0, FaultKind::Refuse)); },
+     [](auto&, auto& r, auto&) { r.addFault(kvtest::MakeFault(FrameKind::Hello, 2, FaultKind::Silent)); },
+     "ComError", Outcome::Failed, false},
+    {"HelloRefused",
+     [](auto&, auto& r, auto&) { r.addFault(kvtest::MakeFault(FrameKind::Hello, 0, FaultKind::Refuse)); },
      "ComError", Outcome::Failed, false},
     {"ModelRecordShort",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::ModelQuery, 1, FaultKind::Shorten)); }, "ComError",
-     Outcome::Failed, false},
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::ModelQuery, 1, FaultKind::Shorten));
+     },
+     "ComError", Outcome::Failed, false},
     {"ModelRecordLate",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::ModelQuery, 1, FaultKind::Delay, 1600)); },
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::ModelQuery, 1, FaultKind::Delay, {}, 1600));
+     },
      "ComError", Outcome::Failed, false},
     {"UnknownModel", [](auto&, auto& r, auto&) { r.setIdent("XX9999Z"); }, "ModError", Outcome::Failed, true},
     {"OtherVariant",
@@ -171,26 +172,36 @@ const ReadFailure kReadFailures[] = {
      },
      "ModError", Outcome::Failed, true},
     {"WrongAnswerByte",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::WrongAnswer)); }, "ComError",
-     Outcome::Failed, true},
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::Ident, 1, FaultKind::WrongAnswer));
+     },
+     "ComError", Outcome::Failed, true},
     {"GarbledAnswerByte",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::Garble)); }, "ComError",
-     Outcome::Failed, true},
+     [](auto&, auto& r, auto&) { r.addFault(kvtest::MakeFault(FrameKind::Ident, 1, FaultKind::Garble)); },
+     "ComError", Outcome::Failed, true},
     {"SilentAtTenthBlock",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockRead, 10, FaultKind::Silent)); }, "ComError",
-     Outcome::Failed, false},
-    {"ShortBlock", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockRead, 5, FaultKind::Shorten)); },
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::BlockRead, 10, FaultKind::Silent));
+     },
+     "ComError", Outcome::Failed, false},
+    {"ShortBlock",
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::BlockRead, 5, FaultKind::Shorten));
+     },
      "ComError", Outcome::Failed, false},
     {"SilentAtLastRecord",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::RecordRead, 9, FaultKind::Silent)); }, "ComError",
-     Outcome::Failed, false},
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::RecordRead, 9, FaultKind::Silent));
+     },
+     "ComError", Outcome::Failed, false},
     {"SilentAtAlignmentBlock",
      [](auto& all, auto& r, auto&) {
          all.AlignmentIncluded = 1;
-         r.addFault(F(FrameKind::AlignRead, 17, FaultKind::Silent));
+         r.addFault(kvtest::MakeFault(FrameKind::AlignRead, 17, FaultKind::Silent));
      },
      "ComError", Outcome::Failed, false},
-    {"HangUpMidway", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ack, 20, FaultKind::HangUp)); },
+    {"HangUpMidway",
+     [](auto&, auto& r, auto&) { r.addFault(kvtest::MakeFault(FrameKind::Ack, 20, FaultKind::HangUp)); },
      "ComError", Outcome::Failed, false},
     {"LineError", [](auto&, auto&, auto& l) { l.lineErrorAfterFrame(12, 1); }, "ComError", Outcome::Failed,
      false},
@@ -206,10 +217,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadFails, ::testing::ValuesIn(kReadFailures),
 TEST(ReadOddReplies, SlowButInTimeRepliesAndAStrayByteStillRead) {
     kv::TALL all = kvtest::ExchangeAll();
     kv::sim::SimRadio radio(kvtest::RadioMemory(kvtest::MakeAll()));
-    radio.addFault(F(FrameKind::BlockRead, 0, FaultKind::Delay, 1400));
+    radio.addFault(kvtest::MakeFault(FrameKind::BlockRead, 0, FaultKind::Delay, {}, 1400));
     // A one-byte answer other than 0x06 to an acknowledge counts as data: the block is stored again
     // from what the buffer still holds, and another acknowledge follows.
-    radio.addFault(F(FrameKind::Ack, 3, FaultKind::Replace, 0, {0x15}));
+    radio.addFault(kvtest::MakeFault(FrameKind::Ack, 3, FaultKind::Replace, {0x15}));
     ReadEngine engine(all);
     kv::sim::VirtualLine line(engine, radio);
     line.run();

@@ -231,10 +231,6 @@ struct WriteFailure {
     int blocksWritten;
 };
 
-kv::sim::Fault F(FrameKind kind, int nth, FaultKind fault, Bytes bytes = {}) {
-    return {kind, nth, fault, 0, 0, std::move(bytes)};
-}
-
 class WriteFails : public ::testing::TestWithParam<WriteFailure> {};
 
 TEST_P(WriteFails, EndsWithItsMessage) {
@@ -261,17 +257,27 @@ const WriteFailure kWriteFailures[] = {
     {"UnknownModel", [](auto&, auto& r, auto&) { r.setIdent("XX9999Z"); }, "ModError", Outcome::Failed, true,
      0},
     {"WrongAnswerByte",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Ident, 1, FaultKind::WrongAnswer)); }, "ComError",
-     Outcome::Failed, true, 0},
-    {"HelloUnanswered", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::Hello, 0, FaultKind::Silent)); },
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::Ident, 1, FaultKind::WrongAnswer));
+     },
+     "ComError", Outcome::Failed, true, 0},
+    {"HelloUnanswered",
+     [](auto&, auto& r, auto&) { r.addFault(kvtest::MakeFault(FrameKind::Hello, 0, FaultKind::Silent)); },
      "ComError", Outcome::Failed, false, 0},
     {"BlockRefused",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockWrite, 4, FaultKind::Replace, {0x15})); },
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::BlockWrite, 4, FaultKind::Replace, {0x15}));
+     },
      "ComError", Outcome::Failed, false, 4},
     {"BlockUnanswered",
-     [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockWrite, 2, FaultKind::Silent)); }, "ComError",
-     Outcome::Failed, false, 2},
-    {"HangUp", [](auto&, auto& r, auto&) { r.addFault(F(FrameKind::BlockWrite, 6, FaultKind::HangUp)); },
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::BlockWrite, 2, FaultKind::Silent));
+     },
+     "ComError", Outcome::Failed, false, 2},
+    {"HangUp",
+     [](auto&, auto& r, auto&) {
+         r.addFault(kvtest::MakeFault(FrameKind::BlockWrite, 6, FaultKind::HangUp));
+     },
      "ComError", Outcome::Failed, false, 6},
     {"LineError", [](auto&, auto&, auto& l) { l.lineErrorAfterFrame(8, 2); }, "ComError", Outcome::Failed,
      false, 3},

@@ -15,16 +15,6 @@ using kv::sim::FrameKind;
 using kv::sim::LineEvent;
 using kvtest::Bytes;
 
-// A fault on the nth frame of a kind (0: every frame), with the bytes of a replacement answer.
-kv::sim::Fault F(FrameKind kind, int nth, FaultKind fault, Bytes bytes = {}) {
-    kv::sim::Fault f;
-    f.kind = kind;
-    f.nth = nth;
-    f.fault = fault;
-    f.bytes = std::move(bytes);
-    return f;
-}
-
 Bytes Code() {
     const auto c = kv::EntryCode();
     return Bytes(c.begin(), c.end());
@@ -267,11 +257,13 @@ TEST_P(AlignFailure, ReadEndsWithTheMessageAfterTheReplyTimeAndKeepsWhatArrived)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlignFailure,
-    ::testing::Values(FailureCase{"wrong first byte", F(FrameKind::AlignRead, 3, FaultKind::WrongAnswer), 2},
-                      FailureCase{"silent", F(FrameKind::AlignRead, 5, FaultKind::Silent), 4},
-                      FailureCase{"short reply", F(FrameKind::AlignRead, 1, FaultKind::Shorten), 0},
-                      FailureCase{"hang-up", F(FrameKind::AlignRead, 10, FaultKind::HangUp), 9},
-                      FailureCase{"entry refused", F(FrameKind::Extension, 1, FaultKind::Refuse), 0}),
+    ::testing::Values(
+        FailureCase{"wrong first byte", kvtest::MakeFault(FrameKind::AlignRead, 3, FaultKind::WrongAnswer),
+                    2},
+        FailureCase{"silent", kvtest::MakeFault(FrameKind::AlignRead, 5, FaultKind::Silent), 4},
+        FailureCase{"short reply", kvtest::MakeFault(FrameKind::AlignRead, 1, FaultKind::Shorten), 0},
+        FailureCase{"hang-up", kvtest::MakeFault(FrameKind::AlignRead, 10, FaultKind::HangUp), 9},
+        FailureCase{"entry refused", kvtest::MakeFault(FrameKind::Extension, 1, FaultKind::Refuse), 0}),
     [](const auto& info) {
         std::string n = info.param.name;
         std::replace_if(
@@ -280,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(AlignSession, AfterATimeOutTheNextScriptStartsAfresh) {
-    radio_.addFault(F(FrameKind::AlignRead, 1, FaultKind::Silent));
+    radio_.addFault(kvtest::MakeFault(FrameKind::AlignRead, 1, FaultKind::Silent));
     Run([](AlignEngine& e) { return e.ReadAlignment(); });
     ASSERT_EQ(Messages("ComError"), 1);
     const auto frames = Run([](AlignEngine& e) { return e.ReadAlignment(); });
@@ -310,7 +302,7 @@ TEST_F(AlignSession, ClosingInAlignmentModeTakesTheRadioOutFirst) {
 
 TEST_F(AlignSession, ClosingWithASilentRadioStillSendsTheEndCommand) {
     Enter();
-    radio_.addFault(F(FrameKind::Extension, 0, FaultKind::Silent));
+    radio_.addFault(kvtest::MakeFault(FrameKind::Extension, 0, FaultKind::Silent));
     Actions actions;
     EXPECT_FALSE(engine_.CloseQuery(actions));
     const std::size_t from = line_.transcript().size();

@@ -14,15 +14,6 @@ using kv::sim::FrameKind;
 using kv::sim::LineEvent;
 using kvtest::Bytes;
 
-// A fault on the nth frame of a kind (0: every frame), with the bytes of a replacement answer.
-kv::sim::Fault F(FrameKind kind, int nth, FaultKind fault, Bytes bytes = {}) {
-    kv::sim::Fault f;
-    f.kind = kind;
-    f.nth = nth;
-    f.fault = fault;
-    f.bytes = std::move(bytes);
-    return f;
-}
 using kvtest::Hex;
 
 TEST(FactoryCodec, DateStampsAndMcuClockTexts) {
@@ -200,16 +191,20 @@ TEST_P(FactoryFails, EndsWithTheMessageAndKeepsOnlyWhatArrived) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FactoryFails,
     ::testing::Values(
-        FactoryFailure{"silent hello", true, F(FrameKind::Hello, 0, FaultKind::Silent), 0},
-        FactoryFailure{"refused hello", false, F(FrameKind::Hello, 0, FaultKind::Refuse), 0},
-        FactoryFailure{"short clock", true, F(FrameKind::TimeQuery, 1, FaultKind::Shorten), 0},
-        FactoryFailure{"wrong record header", true, F(FrameKind::RecordRead, 4, FaultKind::WrongAnswer), 3},
+        FactoryFailure{"silent hello", true, kvtest::MakeFault(FrameKind::Hello, 0, FaultKind::Silent), 0},
+        FactoryFailure{"refused hello", false, kvtest::MakeFault(FrameKind::Hello, 0, FaultKind::Refuse), 0},
+        FactoryFailure{"short clock", true, kvtest::MakeFault(FrameKind::TimeQuery, 1, FaultKind::Shorten),
+                       0},
+        FactoryFailure{"wrong record header", true,
+                       kvtest::MakeFault(FrameKind::RecordRead, 4, FaultKind::WrongAnswer), 3},
         FactoryFailure{"another record answered", true,
-                       F(FrameKind::RecordRead, 2, FaultKind::Replace,
-                         Bytes{'C', 'T', 'W', 'W', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
+                       kvtest::MakeFault(FrameKind::RecordRead, 2, FaultKind::Replace,
+                                         Bytes{'C', 'T', 'W', 'W', 1,  2,  3,  4,  5,  6,
+                                               7,   8,   9,   10,  11, 12, 13, 14, 15, 16}),
                        1},
-        FactoryFailure{"hang-up", true, F(FrameKind::RecordRead, 6, FaultKind::HangUp), 5},
-        FactoryFailure{"write refused", false, F(FrameKind::RecordWrite, 3, FaultKind::Refuse), 0}),
+        FactoryFailure{"hang-up", true, kvtest::MakeFault(FrameKind::RecordRead, 6, FaultKind::HangUp), 5},
+        FactoryFailure{"write refused", false,
+                       kvtest::MakeFault(FrameKind::RecordWrite, 3, FaultKind::Refuse), 0}),
     [](const auto& info) {
         std::string n = info.param.name;
         std::replace_if(
