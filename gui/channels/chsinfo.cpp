@@ -93,7 +93,7 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
 
     model_ = new ChsInfoModel(state_, this);
     delegate_ = new ChsInfoDelegate(*model_, this);
-    ChValue = new QTableView(this);
+    ChValue = new ChsInfoView(this);
     ChValue->setObjectName("ChValue");
     ChValue->setModel(model_);
     ChValue->setItemDelegate(delegate_);
@@ -109,6 +109,8 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ChValue);
+    // Giving the window the focus puts the keyboard into the grid.
+    setFocusProxy(ChValue);
 
     model_->onFreqMessage = [this](FreqCheck check) { ShowFreqMessage(check); };
     model_->onStored = [this] { main_.SyncChannelSelection(2); };

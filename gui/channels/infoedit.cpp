@@ -85,6 +85,8 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
         list->setObjectName(name);
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
+        // A typed tone is read as typed: no list item completes it.
+        list->setCompleter(nullptr);
         list->addItem(QStringLiteral("None"));
         list->setProperty("kvTag", kTagFirstItem);
         connect(list, &QComboBox::editTextChanged, this, [this, list] { cxToneChanged(list); });
@@ -154,6 +156,12 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, [this] { CloseChild(this); });
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
+}
+
+TfInfoEdit::~TfInfoEdit() {
+    // Edits that lose the focus while the window goes must not reach a window that is half gone.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 void TfInfoEdit::FormShow() {

@@ -19,6 +19,7 @@ class TfInfoEdit : public TfChildWindow {
     Q_OBJECT
   public:
     TfInfoEdit(AppState& state, MainServices& main, QWidget* parent = nullptr);
+    ~TfInfoEdit() override;
     ChildKind kind() const override { return ChildKind::InfoEdit; }
     // Shows the current channel of the state record.
     void LoadChannel();

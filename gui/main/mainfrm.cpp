@@ -19,6 +19,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -176,6 +178,12 @@ constexpr ToolDef kTools[] = {
 constexpr const char* kTreeEntries[] = {"nMode_Info", "nChsV_Info", "nKeyS_Funs", "nVoxS_Funs",
                                         "nOptS_Funs", "nScan_Funs", "nDtmf_Funs"};
 
+// Editors with a fixed single border: they can be minimised, never maximised or resized by the user.
+constexpr ChildKind kFixedBorderKinds[] = {ChildKind::KeyFun, ChildKind::OptFun, ChildKind::VoxFun,
+                                           ChildKind::ScanFun, ChildKind::InfoMsg};
+// Menus whose short cuts win over a focused control's own use of the key (File and Program).
+constexpr int kOverridingMenus[] = {0, 2};
+
 constexpr int kPanelWidths[kStatusPanelCount] = {30, 80, 80, 110, 120, 120, 100, 100, 100, 50};
 constexpr int kTreeWidth = 185;
 constexpr int kTimerMs = 1000;
@@ -221,6 +229,9 @@ QString SalesAreaText(const TALL& all) {
 
 TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
     setObjectName("fMainFrm");
+    // Captions are exactly the program's own: the platform must not append the application's name
+    // to them (it does so whenever a display name is set).
+    QGuiApplication::setApplicationDisplayName(QString());
     setWindowIcon(AppIcon());
     setWindowTitle(Q(state_.all.TitlePrefix + state_.all.ProductName));
 
@@ -263,6 +274,10 @@ TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), st
     auto* debugKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F), this);
     debugKey->setContext(Qt::WindowShortcut);
     connect(debugKey, &QShortcut::activated, this, [this] { nDebug_->menuAction()->setVisible(true); });
+
+    // The file and radio short cuts act wherever the focus is, also in a text field that has its
+    // own use for the key.
+    qApp->installEventFilter(this);
 
     timer_ = new QTimer(this);
     timer_->setObjectName("Timer");
@@ -556,14 +571,54 @@ void TfMainFrm::ShowChildWindow(ChildKind kind) {
         std::unique_ptr<TfChildWindow> child =
             childFactory_ ? childFactory_(kind) : CreateChildWindow(kind, state_, *this);
         if (!child) return;
-        sub = mdi_->addSubWindow(child.release());
+        const bool fixed = std::find(std::begin(kFixedBorderKinds), std::end(kFixedBorderKinds), kind) !=
+                           std::end(kFixedBorderKinds);
+        const Qt::WindowFlags flags =
+            fixed ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                  : Qt::WindowFlags();
+        sub = mdi_->addSubWindow(child.release(), flags);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        FreeMenuShortCuts(sub);
         children_[static_cast<std::size_t>(kind)] = sub;
     }
     sub->show();
     if (sub->isMinimized()) sub->showNormal();
     mdi_->setActiveSubWindow(sub);
     sub->widget()->setFocus();
+}
+
+void TfMainFrm::FreeMenuShortCuts(QMdiSubWindow* sub) {
+    // The frame's own menu closes it with Ctrl+W on this platform, which is Write To Radio here:
+    // the frame gives up every key a menu entry of the main window uses.
+    if (!sub->systemMenu()) return;
+    QList<QKeySequence> taken;
+    for (QAction* a : menuBar()->findChildren<QAction*>())
+        if (!a->shortcut().isEmpty()) taken << a->shortcuts();
+    for (QAction* a : sub->systemMenu()->actions()) {
+        QList<QKeySequence> keys = a->shortcuts();
+        keys.removeIf([&taken](const QKeySequence& k) { return taken.contains(k); });
+        if (keys.size() != a->shortcuts().size()) a->setShortcuts(keys);
+    }
+}
+
+bool TfMainFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (int menu : kOverridingMenus) {
+        const QMenu* m = menuBar()->findChild<QMenu*>(kMenus[menu].name);
+        if (!m) continue;
+        for (const QAction* a : m->actions()) {
+            if (!a->isVisible() || !a->isEnabled() || a->shortcut() != pressed) continue;
+            // Not taken by the control: the menu entry's short cut runs.
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TfMainFrm::CloseChildren() {

@@ -72,6 +72,7 @@ class TfMainFrm : public QMainWindow, public MainServices {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateMenus();
@@ -104,6 +105,8 @@ class TfMainFrm : public QMainWindow, public MainServices {
     void ShowError(const QString& text);
     template <typename F> void Guarded(F&& f);
     QMdiSubWindow* liveSubWindow(ChildKind kind) const;
+    // Takes the main menu's short cuts away from a child frame's own menu.
+    void FreeMenuShortCuts(QMdiSubWindow* sub);
 
     AppState& state_;
     QString fileName_;
