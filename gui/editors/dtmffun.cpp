@@ -164,6 +164,7 @@ QLineEdit* TfDtmfFun::MakeCodeEdit(const QString& name, int tag, bool idCode) {
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, tag] {
         if (Loading || edit->text() == shownCodes_[tag]) return;
         StoreCode(tag);
+        RecordChange(edit);
     });
     codeEdits_[tag] = edit;
     return edit;
@@ -181,7 +182,8 @@ void TfDtmfFun::PrepareLists() {
 void TfDtmfFun::BuildMemoryGrid() {
     const QColor numberColour(Qt::blue);
     ChValue->setHorizontalHeaderLabels({clNo_->text(), clCode_->text()});
-    for (int c = 0; c < 2; ++c) ChValue->horizontalHeaderItem(c)->setForeground(numberColour);
+    for (int c = 0; c < 2; ++c)
+        ChValue->horizontalHeaderItem(c)->setForeground(numberColour);
     ChValue->horizontalHeader()->setFixedHeight(kHeaderHeight);
     ChValue->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     ChValue->setColumnWidth(0, kNumberColumnWidth);
@@ -265,6 +267,7 @@ void TfDtmfFun::StoreMemory(int m) {
     Loading = false;
     // Channels' call lists offer the memories in use.
     main_.RefreshChildren(3);
+    RecordChange(ChValue);
 }
 
 } // namespace kv::gui

@@ -8,6 +8,8 @@
 #include "support/fixtures.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
@@ -141,9 +143,12 @@ TEST_F(Editing, MenuShortCutsWorkWhateverHasFocus) {
          }},
     };
     const std::vector<std::pair<const char*, QKeySequence>> entries = {
-        {"nRead_Data", QKeySequence(Qt::CTRL | Qt::Key_R)},  {"nWrite_Data", QKeySequence(Qt::CTRL | Qt::Key_W)},
-        {"nNew_File", QKeySequence(Qt::CTRL | Qt::Key_N)},   {"nOpen_File", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {"nSave_File", QKeySequence(Qt::CTRL | Qt::Key_S)},  {"nSave_File2", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"nRead_Data", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"nWrite_Data", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"nNew_File", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"nOpen_File", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"nSave_File", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"nSave_File2", QKeySequence(Qt::CTRL | Qt::Key_A)},
         {"nExit_Sys", QKeySequence(Qt::CTRL | Qt::Key_X)},
     };
     for (const auto& [name, keys] : entries) {
@@ -177,7 +182,8 @@ TEST_F(Editing, AfterNewTheFirstTypedFrequencyIsStoredByEnter) {
         QApplication::processEvents();
         ASSERT_NE(Grid(), nullptr);
         // The keyboard is in the grid, on the first channel's receive frequency.
-        ASSERT_TRUE(QApplication::focusWidget() == View() || View()->isAncestorOf(QApplication::focusWidget()));
+        ASSERT_TRUE(QApplication::focusWidget() == View() ||
+                    View()->isAncestorOf(QApplication::focusWidget()));
         Keys("446.1");
         Enter();
         kv::TChannel c;
@@ -229,6 +235,302 @@ TEST_F(Editing, FunctionEditorsCannotBeMaximised) {
         EXPECT_FALSE(sub->isMaximized()) << child->objectName().toStdString();
         if (sub->isMaximized()) sub->showNormal();
     }
+}
+
+} // namespace
+} // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+// Undo and redo over changes made in several windows, with real key and mouse events.
+class UndoRedo : public Editing {
+  protected:
+    using Op = std::function<void()>;
+
+    void TypeRx(int n, const char* keys) {
+        main->ShowChildWindow(ChildKind::ChsInfo);
+        Click(Cell(n, kv::kFieldRxFreq));
+        Keys(keys);
+        Enter();
+    }
+    // Opens a cell's list with the edit key, moves one item down and confirms.
+    void PickNext(int n, int id) {
+        main->ShowChildWindow(ChildKind::ChsInfo);
+        Click(Cell(n, id));
+        QTest::keyClick(View(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        Enter();
+    }
+    template <typename T> T* Control(ChildKind kind, const char* name) {
+        main->ShowChildWindow(kind);
+        return main->childWindow(kind)->findChild<T*>(name);
+    }
+    void NextItem(ChildKind kind, const char* list) {
+        auto* box = Control<QComboBox>(kind, list);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    void ToggleCheck(ChildKind kind, const char* name) {
+        auto* box = Control<QCheckBox>(kind, name);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    }
+    // Types a tone key by key into the channel edit window: one change however many keys.
+    void TypeTone(int n, const char* keys) {
+        state->all.CurrentChannel = n;
+        auto* list = Control<QComboBox>(ChildKind::InfoEdit, "cxRxDcts");
+        main->SyncChannelSelection(2);
+        list->setFocus();
+        list->lineEdit()->selectAll();
+        QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
+        Keys(keys);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    void Press(QKeyCombination keys) {
+        main->ShowChildWindow(ChildKind::ChsInfo);
+        View()->setFocus();
+        QTest::keyClick(View(), keys.key(), keys.keyboardModifiers());
+        QApplication::processEvents();
+    }
+    kv::RadioImage Image() const { return state->all.Image; }
+};
+
+TEST_F(UndoRedo, SequencesAcrossWindowsGoBackAndForthByteForByte) {
+    StartProgram();
+    struct Sequence {
+        const char* name;
+        std::vector<std::pair<Op, const char*>> ops; // the change, the undo label it leaves
+    };
+    const std::vector<Sequence> sequences = {
+        {"grid, key function, channel edit",
+         {{[this] { TypeRx(3, "446.2"); }, "&Undo RX Frequency of channel 3"},
+          {[this] { NextItem(ChildKind::KeyFun, "cxKeyS1"); }, "&Undo Short press"},
+          {[this] { TypeTone(3, "88.5"); }, "&Undo QT/DQT Decode of channel 3"},
+          {[this] { PickNext(3, kv::kFieldScan); }, "&Undo Scan of channel 3"}}},
+        {"vox, scan, grid delete",
+         {{[this] { TypeRx(1, "440"); }, "&Undo RX Frequency of channel 1"},
+          {[this] { ToggleCheck(ChildKind::VoxFun, "cxVoxEn"); }, "&Undo Vox Function"},
+          {[this] { NextItem(ChildKind::OptFun, "cxTotSv"); }, "&Undo Transmit Timeout Timer[Sec]"}}},
+    };
+    for (const Sequence& seq : sequences) {
+        SCOPED_TRACE(seq.name);
+        state->all.Modified = 0;
+        main->RunCommand(1); // New: a fresh history
+        ASSERT_FALSE(main->history().CanUndo());
+        std::vector<kv::RadioImage> states{Image()};
+        for (const auto& [op, label] : seq.ops) {
+            op();
+            QApplication::processEvents();
+            ASSERT_NE(Image(), states.back()) << label;
+            states.push_back(Image());
+            EXPECT_EQ(main->action("nUndo")->text(), label);
+        }
+        const int steps = static_cast<int>(states.size()) - 1;
+        for (int i = steps - 1; i >= 0; --i) {
+            Press(QKeyCombination(Qt::CTRL, Qt::Key_Z));
+            EXPECT_EQ(Image(), states[static_cast<std::size_t>(i)]) << "undo to state " << i;
+            EXPECT_EQ(state->all.Modified, i == 0 ? 0 : 1) << "undo to state " << i;
+        }
+        EXPECT_FALSE(main->action("nUndo")->isEnabled());
+        for (int i = 1; i <= steps; ++i) {
+            Press(i % 2 ? QKeyCombination(Qt::CTRL, Qt::Key_Y)
+                        : QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z));
+            EXPECT_EQ(Image(), states[static_cast<std::size_t>(i)]) << "redo to state " << i;
+            EXPECT_EQ(state->all.Modified, 1);
+        }
+        // The views show the image that undo put back.
+        Press(QKeyCombination(Qt::CTRL, Qt::Key_Z));
+        kv::TChannel c;
+        kv::DecodeChannel(state->all, 3, c);
+        if (kv::DecodeChannel(state->all, 3, c)) {
+            EXPECT_EQ(Grid()->model()->data(Cell(3, kv::kFieldScan), Qt::DisplayRole).toString(), "Add");
+        }
+        // A new change drops what could be redone.
+        TypeRx(9, "441");
+        EXPECT_FALSE(main->history().CanRedo());
+        EXPECT_FALSE(main->action("nRedo")->isEnabled());
+    }
+}
+
+TEST_F(UndoRedo, UndoingBackToTheSavedStateClearsModified) {
+    StartProgram();
+    TypeRx(2, "445");
+    TypeRx(4, "446");
+    const auto saved = Image();
+    paths.push_back(dir.filePath("radio.dat"));
+    main->RunCommand(3); // Save
+    EXPECT_EQ(state->all.Modified, 0);
+    TypeRx(5, "447");
+    EXPECT_EQ(state->all.Modified, 1);
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_Z));
+    EXPECT_EQ(Image(), saved);
+    EXPECT_EQ(state->all.Modified, 0);
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_Z));
+    EXPECT_EQ(state->all.Modified, 1);
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_Y));
+    EXPECT_EQ(state->all.Modified, 0);
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_Y));
+    EXPECT_EQ(state->all.Modified, 1);
+
+    // Open starts a fresh history: undo never reaches the other file's image.
+    paths.push_back(dir.filePath("radio.dat"));
+    answers.push_back(kv::gui::kResultNo); // do not save the changes
+    state->hooks.message = [this](const QString&, const QString&, int) { return kv::gui::kResultNo; };
+    main->RunCommand(2);
+    paths.clear();
+    answers.clear();
+    EXPECT_EQ(Image(), saved);
+    EXPECT_FALSE(main->history().CanUndo());
+    EXPECT_FALSE(main->action("tbUndo")->isEnabled());
+}
+
+} // namespace
+} // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+// Copy, paste and the commands on many channels, through the Edit menu's short cuts.
+class ManyChannels : public UndoRedo {
+  protected:
+    void SelectRows(int from, int to) {
+        main->ShowChildWindow(ChildKind::ChsInfo);
+        Click(Cell(from, kv::kFieldRxFreq));
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          View()->visualRect(Cell(to, kv::kFieldTxFreq)).center());
+    }
+};
+
+TEST_F(ManyChannels, CopiedChannelsPasteIntoAnotherRowAsIdenticalBytes) {
+    StartProgram();
+    TypeRx(2, "446.00625");
+    TypeTone(2, "D023N");
+    PickNext(2, kv::kFieldScan);
+    TypeRx(3, "440.5");
+    SelectRows(2, 3);
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_C));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("No.\tRX Frequency\tTX Frequency"));
+
+    Click(Cell(10, kv::kFieldTxTone));
+    const auto before = Image();
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_V));
+    EXPECT_EQ(Record(state->all, 10), Record(state->all, 2));
+    EXPECT_EQ(Record(state->all, 11), Record(state->all, 3));
+    EXPECT_FALSE(kv::ChannelFlag(state->all, 10, kv::kScanMap));
+    EXPECT_EQ(Grid()->model()->data(Cell(10, kv::kFieldRxTone), Qt::DisplayRole).toString(), "D023N");
+    EXPECT_EQ(main->action("nUndo")->text(), "&Undo Paste 2 channels");
+    EXPECT_TRUE(asked.empty());
+    // The paste is one step.
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_Z));
+    EXPECT_EQ(Image(), before);
+}
+
+TEST_F(ManyChannels, SpreadsheetTextWithOneBadCellAppliesNothingAndNamesIt) {
+    StartProgram();
+    TypeRx(1, "446.1");
+    const auto before = Image();
+    QGuiApplication::clipboard()->setText("rx frequency\tTX Power\tScan\r\n"
+                                          "446.2\tLow\tAdd\r\n"
+                                          "446.3\tHigh\tSometimes\r\n"
+                                          "446.4\tLow\tDel\r\n");
+    Click(Cell(1, kv::kFieldRxFreq));
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_V));
+    EXPECT_EQ(Image(), before);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].text.contains("channel 2, column \"Scan\": \"Sometimes\""))
+        << asked[0].text.toStdString();
+    EXPECT_EQ(main->action("nUndo")->text(), "&Undo RX Frequency of channel 1");
+
+    // Beyond the last channel: said so, nothing applied.
+    asked.clear();
+    Click(Cell(15, kv::kFieldRxFreq));
+    QGuiApplication::clipboard()->setText("RX Frequency\n446.2\n446.3\n446.4\n");
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_V));
+    EXPECT_EQ(Image(), before);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].text.contains("from channel 15 on only 2 fit")) << asked[0].text.toStdString();
+}
+
+TEST_F(ManyChannels, ClearMoveInsertAndRemoveAreOneStepEach) {
+    StartProgram();
+    TypeRx(1, "440");
+    TypeRx(2, "441");
+    TypeRx(3, "442");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int askedQuestions;
+        std::vector<double> rx; // channels 1..4 afterwards, 0 for not in use
+    };
+    const std::vector<Case> cases = {
+        {"clear after yes",
+         [this] {
+             SelectRows(1, 2);
+             state->hooks.message = [this](const QString& c, const QString& t, int k) {
+                 asked.push_back({c, t, k});
+                 return kv::gui::kResultYes;
+             };
+             Press(QKeyCombination(Qt::NoModifier, Qt::Key_Delete));
+         },
+         1,
+         {0, 0, 442, 0}},
+        {"move down",
+         [this] {
+             Click(Cell(1, kv::kFieldRxFreq));
+             Press(QKeyCombination(Qt::ALT, Qt::Key_Down));
+         },
+         0,
+         {441, 440, 442, 0}},
+        {"move up",
+         [this] {
+             Click(Cell(3, kv::kFieldTxFreq));
+             Press(QKeyCombination(Qt::ALT, Qt::Key_Up));
+         },
+         0,
+         {440, 442, 441, 0}},
+        {"insert",
+         [this] {
+             Click(Cell(2, kv::kFieldRxFreq));
+             main->RunCommand(88);
+         },
+         0,
+         {440, 0, 441, 442}},
+        {"remove",
+         [this] {
+             Click(Cell(1, kv::kFieldRxFreq));
+             main->RunCommand(89);
+         },
+         0,
+         {441, 442, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        const auto before = Image();
+        c.act();
+        QApplication::processEvents();
+        EXPECT_EQ(static_cast<int>(asked.size()), c.askedQuestions);
+        for (int n = 1; n <= 4; ++n) {
+            kv::TChannel ch;
+            const bool used = kv::DecodeChannel(state->all, n, ch);
+            EXPECT_DOUBLE_EQ(used ? ch.RxFreq : 0, c.rx[static_cast<std::size_t>(n - 1)]) << "channel " << n;
+        }
+        main->RunCommand(80); // Undo
+        EXPECT_EQ(Image(), before);
+        state->hooks.message = [this](const QString& c2, const QString& t, int k) {
+            asked.push_back({c2, t, k});
+            return kv::gui::kResultNo;
+        };
+    }
+    // Inserting would lose a channel in use: refused with a message.
+    TypeRx(16, "445");
+    const auto full = Image();
+    asked.clear();
+    Click(Cell(2, kv::kFieldRxFreq));
+    main->RunCommand(88);
+    EXPECT_EQ(Image(), full);
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 } // namespace
