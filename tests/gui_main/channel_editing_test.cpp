@@ -17,10 +17,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
 
 namespace kvtest {
 namespace {
@@ -171,7 +174,9 @@ TEST_F(Editing, MenuShortCutsWorkWhateverHasFocus) {
             EXPECT_EQ(spy.count(), 1) << name << " with focus in the " << place.name;
         }
     }
-    EXPECT_FALSE(modals.empty());
+    // Each of Ctrl+R and Ctrl+W opened its window from every place.
+    EXPECT_EQ(std::count(modals.begin(), modals.end(), "kv::gui::TfReadRadio"), 4);
+    EXPECT_EQ(std::count(modals.begin(), modals.end(), "kv::gui::TfWriteRadio"), 4);
 }
 
 TEST_F(Editing, AfterNewTheFirstTypedFrequencyIsStoredByEnter) {
@@ -383,6 +388,40 @@ TEST_F(UndoRedo, UndoingBackToTheSavedStateClearsModified) {
     EXPECT_EQ(Image(), saved);
     EXPECT_FALSE(main->history().CanUndo());
     EXPECT_FALSE(main->action("tbUndo")->isEnabled());
+}
+
+// A model change is one step: undo brings back the model, the band and the channels.
+TEST_F(UndoRedo, ModelChangeIsUndoneWithItsImage) {
+    StartProgram();
+    closer->stop();
+    TypeRx(1, "446.5");
+    const auto uhf = Image();
+    state->hooks.message = [this](const QString& caption, const QString& text, int kind) {
+        asked.push_back({caption, text, kind});
+        return text == Q(state->lang.ClearData) ? kv::gui::kResultYes : kv::gui::kResultNo;
+    };
+    WhenModal([](QWidget* dialog) {
+        auto* models = dialog->findChild<QComboBox*>("cbCopmut");
+        models->setCurrentIndex(models->findText("KV-5208(VHF)"));
+        dialog->findChild<QPushButton*>("btnOk")->click();
+    });
+    main->RunCommand(30);
+    QApplication::processEvents();
+    ASSERT_EQ(state->all.ModelName, "KV-5208(VHF)");
+    const auto vhf = Image();
+    EXPECT_EQ(state->all.Modified, 0);
+    EXPECT_EQ(main->action("nUndo")->text(), "&Undo Model Information");
+
+    main->RunCommand(80);
+    EXPECT_EQ(state->all.ModelName, "KV-5208(UHF)");
+    EXPECT_EQ(main->statusText(4), "KV-5208(UHF)");
+    EXPECT_EQ(Image(), uhf);
+    EXPECT_EQ(state->all.Modified, 1);
+    EXPECT_EQ(Grid()->model()->data(Cell(1, kv::kFieldRxFreq), Qt::DisplayRole).toString(), "446.50000");
+    main->RunCommand(81);
+    EXPECT_EQ(state->all.ModelName, "KV-5208(VHF)");
+    EXPECT_EQ(Image(), vhf);
+    EXPECT_EQ(state->all.Modified, 0);
 }
 
 } // namespace
