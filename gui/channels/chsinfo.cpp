@@ -437,6 +437,8 @@ void TfChsInfo::PasteRows() {
 }
 
 bool TfChsInfo::RunEditCommand(EditCommand command) {
+    // While a cell is edited its keys belong to the cell's editor.
+    if (static_cast<const ChsInfoView*>(ChValue)->editing()) return true;
     const int n = CurrentRowChannel();
     const int last = state_.all.ChannelCount;
     switch (command) {

@@ -30,6 +30,8 @@ class ChsInfoView : public QTableView {
   public:
     using QTableView::QTableView;
     void keyboardSearch(const QString& search) override { (void)search; }
+    // A cell's editor is open.
+    bool editing() const { return state() == EditingState; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -47,6 +47,12 @@ void UndoHistory::Reset(const TALL& all) {
     current_ = ImageState::Of(all);
 }
 
+void UndoHistory::Absorb(const TALL& all) {
+    current_ = ImageState::Of(all);
+    if (position_ > 0) steps_[position_ - 1].after = current_;
+    if (position_ < steps_.size()) steps_[position_].before = current_;
+}
+
 void UndoHistory::MarkSaved() {
     saved_ = static_cast<long>(position_);
 }

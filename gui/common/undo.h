@@ -37,6 +37,9 @@ class UndoHistory {
     // non-empty merge key as the step just before it extends that step instead. Returns false when
     // nothing changed.
     bool Record(const TALL& all, const QString& label, const QString& mergeKey = {});
+    // Takes the current state as the recorded one without a step of its own (the write time stamped
+    // into the image by a save or a write to the radio belongs to the state the user made).
+    void Absorb(const TALL& all);
     // Puts back the state before the last step / after the next undone step, sets Modified (clear
     // exactly at the saved state) and returns the state that was left; false when there is none.
     bool Undo(TALL& all);

@@ -842,7 +842,10 @@ void TfMainFrm::Dispatch(int tag) {
         RunEditCommand(EditCommandOf(tag));
         break;
     case kWriteRadio:
+        history_.Record(state_.all, clChange_->text());
         ShowWriteRadio(state_, this);
+        // The write time stamped into the image is no change of the user's.
+        history_.Absorb(state_.all);
         break;
     case kAlterPwd:
         ShowAlterPwd(state_, this);
@@ -951,9 +954,11 @@ void TfMainFrm::OpenFile() {
 
 bool TfMainFrm::WriteFile(const QString& path) {
     std::string error;
+    // Changes no window recorded yet are a step of their own; the write time the save stamps
+    // into the image belongs to the saved state.
+    history_.Record(state_.all, clChange_->text());
     if (SaveDataFile(state_.all, S(path), &error)) {
-        // Changes made before the save are recorded first: the saved state is the current one.
-        history_.Record(state_.all, clChange_->text());
+        history_.Absorb(state_.all);
         history_.MarkSaved();
         UpdateEditActions();
         return true;

@@ -58,38 +58,46 @@ bool PasteCell(TALL& all, int n, const TextColumn& col, std::string text, const 
     const int id = col.id;
     text = std::string(Trim(text));
     if (IsFreq(id)) {
-        if (text.empty()) {
-            if (id == kFieldRxFreq) return StoreRxFreq(all, n, ""), true;
-            return SetChannelField(all, n, id, ""), true;
+        std::string stored;
+        if (!text.empty()) {
+            if (!Typeable(id, text)) return false;
+            const TypedFreq f = CheckTypedFreq(all, text);
+            if (f.check == FreqCheck::NotUsable || !f.storable) return false;
+            outOfBand = outOfBand || f.check == FreqCheck::OutOfBand;
+            stored = f.text;
         }
-        if (!Typeable(id, text)) return false;
-        const TypedFreq f = CheckTypedFreq(all, text);
-        if (f.check == FreqCheck::NotUsable || !f.storable) return false;
-        outOfBand = outOfBand || f.check == FreqCheck::OutOfBand;
-        if (id == kFieldRxFreq) return StoreRxFreq(all, n, f.text), true;
-        return SetChannelField(all, n, id, f.text), true;
+        if (id == kFieldRxFreq)
+            StoreRxFreq(all, n, stored);
+        else
+            SetChannelField(all, n, id, stored);
+        return true;
     }
     if (IsTone(id)) {
         for (const std::string& none : texts.noneTexts)
             if (SameText(none, text)) text.clear();
         if (!Typeable(id, text)) return false;
-        SetChannelField(
-            all, n, id,
-            ToneTextToStore(text, texts.toneList, texts.noneTexts.empty() ? "" : texts.noneTexts[0]));
+        const std::string none = texts.noneTexts.empty() ? std::string() : texts.noneTexts[0];
+        SetChannelField(all, n, id, ToneTextToStore(text, texts.toneList, none));
         return true;
     }
     if (text.empty()) return true; // a list field keeps its value
     if (IsCall(id)) {
+        std::string memory;
         for (const std::string& none : texts.noneTexts)
-            if (SameText(none, text)) return SetChannelField(all, n, id, "0"), true;
-        const std::vector<int> memories = CallMemories(all);
-        for (int m : memories)
-            if (text == std::to_string(m)) return SetChannelField(all, n, id, text), true;
-        return false;
+            if (SameText(none, text)) memory = "0";
+        for (int m : CallMemories(all))
+            if (text == std::to_string(m)) memory = text;
+        if (memory.empty()) return false;
+        SetChannelField(all, n, id, memory);
+        return true;
     }
-    for (std::size_t i = 0; i < col.items.size(); ++i)
-        for (const std::string& name : col.items[i])
-            if (SameText(name, text)) return SetChannelField(all, n, id, std::to_string(i)), true;
+    for (std::size_t i = 0; i < col.items.size(); ++i) {
+        for (const std::string& name : col.items[i]) {
+            if (!SameText(name, text)) continue;
+            SetChannelField(all, n, id, std::to_string(i));
+            return true;
+        }
+    }
     return false;
 }
 

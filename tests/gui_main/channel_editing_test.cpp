@@ -362,10 +362,11 @@ TEST_F(UndoRedo, UndoingBackToTheSavedStateClearsModified) {
     StartProgram();
     TypeRx(2, "445");
     TypeRx(4, "446");
-    const auto saved = Image();
     paths.push_back(dir.filePath("radio.dat"));
-    main->RunCommand(3); // Save
+    main->RunCommand(3); // Save (it stamps the write time into the image)
+    const auto saved = Image();
     EXPECT_EQ(state->all.Modified, 0);
+    EXPECT_EQ(main->action("nUndo")->text(), "&Undo RX Frequency of channel 4");
     TypeRx(5, "447");
     EXPECT_EQ(state->all.Modified, 1);
     Press(QKeyCombination(Qt::CTRL, Qt::Key_Z));
