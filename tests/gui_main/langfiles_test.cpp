@@ -34,8 +34,7 @@ Sections ReadIni(const QString& path) {
         if (eq <= 0) continue;
         QString value = line.mid(eq + 1).trimmed();
         // A value in double quotes keeps its blanks; the quotes are not part of it.
-        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
-            value = value.mid(1, value.size() - 2);
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
         sections[section][line.left(eq).trimmed()] = value;
     }
     return sections;
