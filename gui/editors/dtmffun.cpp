@@ -182,8 +182,7 @@ void TfDtmfFun::PrepareLists() {
 void TfDtmfFun::BuildMemoryGrid() {
     const QColor numberColour(Qt::blue);
     ChValue->setHorizontalHeaderLabels({clNo_->text(), clCode_->text()});
-    for (int c = 0; c < 2; ++c)
-        ChValue->horizontalHeaderItem(c)->setForeground(numberColour);
+    for (int c = 0; c < 2; ++c) ChValue->horizontalHeaderItem(c)->setForeground(numberColour);
     ChValue->horizontalHeader()->setFixedHeight(kHeaderHeight);
     ChValue->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     ChValue->setColumnWidth(0, kNumberColumnWidth);
