@@ -492,6 +492,26 @@ TEST_F(ManyChannels, SpreadsheetTextWithOneBadCellAppliesNothingAndNamesIt) {
     EXPECT_TRUE(asked[0].text.contains("from channel 15 on only 2 fit")) << asked[0].text.toStdString();
 }
 
+// A spreadsheet made with the Chinese program pastes into the English one.
+TEST_F(ManyChannels, TitlesAndItemsOfTheOtherLanguageAreUnderstood) {
+    CopyLanguage("Chinese.Ini");
+    StartProgram();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("接收频率\t发射功率\t亚音解码\n"
+                                                            "446.1\t低\t无\n"
+                                                            "446.2\t高\t88.5\n"));
+    Click(Cell(4, kv::kFieldRxFreq));
+    Press(QKeyCombination(Qt::CTRL, Qt::Key_V));
+    EXPECT_TRUE(asked.empty());
+    kv::TChannel c;
+    ASSERT_TRUE(kv::DecodeChannel(state->all, 4, c));
+    EXPECT_DOUBLE_EQ(c.RxFreq, 446.1);
+    EXPECT_EQ(c.Power, 0);
+    EXPECT_EQ(c.RxTone, "");
+    ASSERT_TRUE(kv::DecodeChannel(state->all, 5, c));
+    EXPECT_EQ(c.Power, 1);
+    EXPECT_EQ(c.RxTone, "88.5");
+}
+
 TEST_F(ManyChannels, ClearMoveInsertAndRemoveAreOneStepEach) {
     StartProgram();
     TypeRx(1, "440");
@@ -515,6 +535,14 @@ TEST_F(ManyChannels, ClearMoveInsertAndRemoveAreOneStepEach) {
          },
          1,
          {0, 0, 442, 0}},
+        {"cut (on the menu without a short cut: Ctrl+X stays Exit)",
+         [this] {
+             EXPECT_TRUE(main->action("nCut")->shortcut().isEmpty());
+             SelectRows(2, 3);
+             main->RunCommand(82);
+             EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("\n2\t441.00000\t"));
+         },
+         0, {440, 0, 0, 0}},
         {"move down",
          [this] {
              Click(Cell(1, kv::kFieldRxFreq));
