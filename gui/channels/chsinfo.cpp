@@ -8,8 +8,11 @@
 #include "codec/channel_edit.h"
 #include "codec/columns.h"
 #include "codec/tone.h"
+#include "config/ini.h"
+#include "config/language.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +32,25 @@ constexpr int kSmallWindowMargin = 10;
 constexpr int kWindowLeft = 20;
 constexpr int kWindowTop = 20;
 constexpr int kFullChannelCount = 16;
+// Hidden labels carrying the translatable texts of undo steps and channel commands.
+constexpr std::pair<const char*, const char*> kCommandTexts[] = {
+    {"clChange", "%1 of channel %2"},
+    {"clPaste", "Paste %1 channels"},
+    {"clCut", "Cut %1 channels"},
+    {"clClear", "Clear %1 channels"},
+    {"clMoveUp", "Move channel %1 up"},
+    {"clMoveDown", "Move channel %1 down"},
+    {"clInsert", "Insert a channel at %1"},
+    {"clRemove", "Remove channel %1"},
+    {"clAskClear", "Clear %1 channels?"},
+    {"clPasteBad", "Nothing was pasted. These cells hold values the channel table does not take:"},
+    {"clPasteCell", "channel %1, column \"%2\": \"%3\""},
+    {"clPasteColumn", "unknown column \"%1\""},
+    {"clPasteNoTitles",
+     "Nothing was pasted: the first line must hold the column titles of the channel table."},
+    {"clPasteBeyond", "Nothing was pasted: the text holds %1 channels, but from channel %2 on only %3 fit."},
+    {"clInsertFull", "Channel %1 is in use and would be lost. Nothing was inserted."},
+};
 // Tag of a list whose item 0 only is translated.
 constexpr int kTranslateFirstItemOnly = -3;
 
@@ -84,6 +106,14 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
     clNone = new QLabel("None", this);
     clNone->setObjectName("clNone");
     clNone->hide();
+    // Names of undo steps and the texts of the channel commands.
+    for (const auto& [name, text] : kCommandTexts) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        label->hide();
+        texts_.push_back(label);
+    }
+    clChange = Text("clChange");
     cxTailColor = new QLabel(this);
     cxTailColor->setObjectName("cxTailColor");
     QPalette blue = cxTailColor->palette();
@@ -93,11 +123,12 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
 
     model_ = new ChsInfoModel(state_, this);
     delegate_ = new ChsInfoDelegate(*model_, this);
-    ChValue = new QTableView(this);
+    ChValue = new ChsInfoView(this);
     ChValue->setObjectName("ChValue");
     ChValue->setModel(model_);
     ChValue->setItemDelegate(delegate_);
-    ChValue->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One or many cells; the channel commands act on the rows they are in.
+    ChValue->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ChValue->setSelectionBehavior(QAbstractItemView::SelectItems);
     ChValue->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -109,9 +140,17 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ChValue);
+    // Giving the window the focus puts the keyboard into the grid.
+    setFocusProxy(ChValue);
 
     model_->onFreqMessage = [this](FreqCheck check) { ShowFreqMessage(check); };
     model_->onStored = [this] { main_.SyncChannelSelection(2); };
+    model_->onChanged = [this](int n, int id) {
+        const int column = model_->ColumnOf(id);
+        const QString title =
+            column >= 0 ? model_->Columns()[static_cast<std::size_t>(column)].title : QString();
+        main_.RecordChange(clChange->text().arg(title.simplified()).arg(n));
+    };
     model_->onError = [this](const QString& text) {
         ShowMessageBox(state_, Q(state_.lang.Confirmation), text, kMsgOk, this);
     };
@@ -128,6 +167,7 @@ TfChsInfo::~TfChsInfo() {
     // A cell edit still open is stored as the grid goes, without messages to a window that is gone.
     model_->onFreqMessage = nullptr;
     model_->onStored = nullptr;
+    model_->onChanged = nullptr;
     model_->onError = nullptr;
 }
 
@@ -137,6 +177,12 @@ QComboBox* TfChsInfo::AddList(const char* name, const QStringList& items) {
     box->addItems(items);
     box->hide();
     return box;
+}
+
+QLabel* TfChsInfo::Text(const char* name) const {
+    for (QLabel* label : texts_)
+        if (label->objectName() == QLatin1String(name)) return label;
+    return nullptr;
 }
 
 QString TfChsInfo::noneText() const {
@@ -259,6 +305,188 @@ void TfChsInfo::ChValueDblClickCell(const QModelIndex& index) {
 void TfChsInfo::ShowFreqMessage(FreqCheck check) {
     const std::string& text = check == FreqCheck::NotUsable ? state_.lang.ErrRange : state_.lang.OutRange;
     ShowMessageBox(state_, Q(state_.lang.Caution), Q(text), kMsgOk, this);
+}
+
+} // namespace kv::gui
+
+namespace kv::gui {
+
+void TfChsInfo::ShowText(const QString& text, int kind) {
+    ShowMessageBox(state_, Q(state_.lang.Confirmation), text, kind, main_.mainWindow());
+}
+
+int TfChsInfo::CurrentRowChannel() const {
+    const QModelIndex current = ChValue->currentIndex();
+    return current.isValid() ? ChsInfoModel::ChannelOfRow(current.row()) : state_.all.CurrentChannel;
+}
+
+std::vector<int> TfChsInfo::SelectedChannels() const {
+    std::vector<int> channels;
+    for (const QModelIndex& index : ChValue->selectionModel()->selectedIndexes())
+        channels.push_back(ChsInfoModel::ChannelOfRow(index.row()));
+    std::sort(channels.begin(), channels.end());
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+    if (channels.empty()) channels.push_back(CurrentRowChannel());
+    return channels;
+}
+
+TableTexts TfChsInfo::MakeTableTexts() const {
+    TableTexts texts;
+    // Language files other than the current one: their titles, item names and none texts count too.
+    std::vector<std::string> displayNames, fileNames;
+    ListLanguages(state_.all, displayNames, fileNames);
+    std::vector<IniFile> files;
+    for (const std::string& name : fileNames)
+        if (std::string path = LanguageFilePath(state_.all, name); !path.empty())
+            files.push_back(IniFile::Load(path));
+    const char* section = "fChsInfo";
+    auto addName = [](std::vector<std::string>& names, std::string name) {
+        name = S(Q(name).simplified());
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    const auto& specs = ChannelColumns();
+    for (const GridColumn& col : model_->Columns()) {
+        TextColumn text;
+        text.id = col.id;
+        addName(text.titles, S(col.title));
+        const ColumnSpec* spec = col.id >= 1 && col.id <= static_cast<int>(specs.size())
+                                     ? &specs[static_cast<std::size_t>(col.id - 1)]
+                                     : nullptr;
+        if (spec) addName(text.titles, ColumnTitle(spec->value));
+        for (const IniFile& file : files)
+            if (auto value = file.Get(section, "ColShow." + std::to_string(col.id)))
+                addName(text.titles, ColumnTitle(*value));
+        for (int i = 0; i < col.items.size(); ++i) {
+            std::vector<std::string> names;
+            addName(names, S(col.items[i]));
+            if (spec && i < static_cast<int>(spec->items.size()))
+                addName(names, spec->items[static_cast<std::size_t>(i)]);
+            for (const IniFile& file : files)
+                if (spec && *spec->listControl)
+                    if (auto value =
+                            file.Get(section, std::string(spec->listControl) + "." + std::to_string(i)))
+                        addName(names, *value);
+            text.items.push_back(std::move(names));
+        }
+        texts.columns.push_back(std::move(text));
+    }
+    addName(texts.noneTexts, S(clNone->text()));
+    addName(texts.noneTexts, "None");
+    for (const IniFile& file : files)
+        for (const char* key : {"cxDQTv.0", "cxCall.0"})
+            if (auto value = file.Get(section, key)) addName(texts.noneTexts, *value);
+    for (const QString& item : model_->ToneItems())
+        texts.toneList.push_back(S(item));
+    return texts;
+}
+
+void TfChsInfo::ChannelsChanged(const QString& label, int current) {
+    state_.all.Modified = 1;
+    model_->RefreshAllRows();
+    if (current >= 1 && current <= model_->rowCount()) {
+        const int column = std::max(1, ChValue->currentIndex().column());
+        ChValue->setCurrentIndex(model_->index(ChsInfoModel::RowOfChannel(current), column));
+        state_.all.CurrentChannel = current;
+    }
+    main_.SyncChannelSelection(2);
+    main_.RecordChange(label);
+}
+
+void TfChsInfo::CopyRows() {
+    QGuiApplication::clipboard()->setText(
+        Q(ChannelsToText(state_.all, SelectedChannels(), MakeTableTexts())));
+}
+
+void TfChsInfo::PasteRows() {
+    const int first = CurrentRowChannel();
+    const PasteResult result =
+        PasteChannels(state_.all, first, S(QGuiApplication::clipboard()->text()), MakeTableTexts());
+    if (!result.applied) {
+        // One message names everything that kept the paste from happening.
+        QStringList lines;
+        for (const PasteProblem& p : result.problems) {
+            switch (p.kind) {
+            case PasteProblem::Kind::NoTitles:
+                lines << Text("clPasteNoTitles")->text();
+                break;
+            case PasteProblem::Kind::BeyondLastChannel:
+                lines << Text("clPasteBeyond")
+                             ->text()
+                             .arg(p.rows)
+                             .arg(first)
+                             .arg(state_.all.ChannelCount - first + 1);
+                break;
+            case PasteProblem::Kind::UnknownColumn:
+                lines << Text("clPasteColumn")->text().arg(Q(p.title));
+                break;
+            case PasteProblem::Kind::BadCell:
+                lines << Text("clPasteCell")->text().arg(p.channel).arg(Q(p.title), Q(p.text));
+                break;
+            }
+        }
+        const bool cells =
+            !result.problems.empty() && (result.problems[0].kind == PasteProblem::Kind::BadCell ||
+                                         result.problems[0].kind == PasteProblem::Kind::UnknownColumn);
+        if (cells) lines.prepend(Text("clPasteBad")->text());
+        ShowText(lines.join('\n'));
+        return;
+    }
+    if (result.outOfBand) ShowFreqMessage(FreqCheck::OutOfBand);
+    ChannelsChanged(Text("clPaste")->text().arg(result.channels), first);
+}
+
+bool TfChsInfo::RunEditCommand(EditCommand command) {
+    // While a cell is edited its keys belong to the cell's editor.
+    if (static_cast<const ChsInfoView*>(ChValue)->editing()) return true;
+    const int n = CurrentRowChannel();
+    const int last = state_.all.ChannelCount;
+    switch (command) {
+    case EditCommand::Copy:
+        CopyRows();
+        return true;
+    case EditCommand::Cut: {
+        const std::vector<int> channels = SelectedChannels();
+        CopyRows();
+        ClearChannels(state_.all, channels);
+        ChannelsChanged(Text("clCut")->text().arg(channels.size()), n);
+        return true;
+    }
+    case EditCommand::Paste:
+        PasteRows();
+        return true;
+    case EditCommand::Delete: {
+        const std::vector<int> channels = SelectedChannels();
+        if (ShowMessageBox(state_, Q(state_.lang.Confirmation),
+                           Text("clAskClear")->text().arg(channels.size()), kMsgYesNo,
+                           main_.mainWindow()) != kResultYes)
+            return true;
+        ClearChannels(state_.all, channels);
+        ChannelsChanged(Text("clClear")->text().arg(channels.size()), n);
+        return true;
+    }
+    case EditCommand::MoveUp:
+    case EditCommand::MoveDown: {
+        const bool up = command == EditCommand::MoveUp;
+        const int other = up ? n - 1 : n + 1;
+        if (other < 1 || other > last) return true;
+        SwapChannels(state_.all, n, other);
+        ChannelsChanged(Text(up ? "clMoveUp" : "clMoveDown")->text().arg(n), other);
+        return true;
+    }
+    case EditCommand::InsertChannel:
+        if (!InsertChannel(state_.all, n)) {
+            ShowText(Text("clInsertFull")->text().arg(last));
+            return true;
+        }
+        ChannelsChanged(Text("clInsert")->text().arg(n), n);
+        return true;
+    case EditCommand::RemoveChannel:
+        RemoveChannel(state_.all, n);
+        ChannelsChanged(Text("clRemove")->text().arg(n), n);
+        return true;
+    }
+    return false;
 }
 
 } // namespace kv::gui

@@ -3,6 +3,7 @@
 
 #include "common/childwindow.h"
 
+#include "codec/channel_table.h"
 #include "codec/freq.h"
 
 #include <QColor>
@@ -30,6 +31,12 @@ class TfChsInfo : public TfChildWindow {
     // Shows all channels again. The main window asks for this also after an autodial memory
     // changed, so the call list is rebuilt and references to memories no longer in use are removed.
     void ReloadFromImage() override { FillCallList(false); }
+    // After undo or redo: every row again, call references as the image holds them.
+    void ShowImage() override { FillCallList(true); }
+    // Cut, copy, paste, clear, move, insert and remove channels of the selected rows.
+    bool RunEditCommand(EditCommand command) override;
+    // Channels of the selected rows, ascending; the current row's when none is selected.
+    std::vector<int> SelectedChannels() const;
     // Shows one channel again (after the channel edit window changed it).
     void RefreshChannel(int channel) override { RefreshChannelRow(channel); }
 
@@ -56,6 +63,14 @@ class TfChsInfo : public TfChildWindow {
     void ChValueSelectCell(const QModelIndex& current);
     void ChValueDblClickCell(const QModelIndex& index);
     void ShowFreqMessage(FreqCheck check);
+    void ShowText(const QString& text, int kind = 1);
+    // The table's column titles and items in this language, in English and in every language file.
+    TableTexts MakeTableTexts() const;
+    void CopyRows();
+    void PasteRows();
+    // After a command changed channels: rows again, the cursor on channel `current`, one undo step.
+    void ChannelsChanged(const QString& label, int current);
+    int CurrentRowChannel() const;
     QComboBox* AddList(const char* name, const QStringList& items);
 
     QTableView* ChValue = nullptr;
@@ -67,6 +82,9 @@ class TfChsInfo : public TfChildWindow {
     QComboBox* cxDQTv = nullptr;
     QComboBox* cxCall = nullptr;
     QLabel* clNone = nullptr;
+    QLabel* clChange = nullptr;
+    std::vector<QLabel*> texts_;
+    QLabel* Text(const char* name) const;
     QLabel* cxTailColor = nullptr;
     std::vector<QComboBox*> lists_;
     int selRow_ = 0;

@@ -5,6 +5,7 @@
 #include "codec/channel.h"
 #include "codec/channel_edit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -49,6 +50,26 @@ bool GridKeyFilter::eventFilter(QObject* watched, QEvent* event) {
                      key->isAutoRepeat());
     QCoreApplication::sendEvent(watched, &period);
     return true;
+}
+
+void ChsInfoView::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!typing || state() == EditingState) return QTableView::keyPressEvent(event);
+    event->accept();
+    const QModelIndex cell = currentIndex();
+    if (!cell.isValid() || !(model()->flags(cell) & Qt::ItemIsEditable)) return;
+    if (edit(cell, AnyKeyPressed, event)) return;
+    // A click on the selected cell opens its editor a moment later; a key typed before that opens
+    // it at once and is its first character.
+    if (!edit(cell, DoubleClicked, nullptr)) return;
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || !viewport()->isAncestorOf(editor)) return;
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+    if (auto* box = qobject_cast<QComboBox*>(editor); box && box->lineEdit()) box->lineEdit()->selectAll();
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat());
+    QCoreApplication::sendEvent(editor, &copy);
 }
 
 ChsInfoDelegate::ChsInfoDelegate(ChsInfoModel& model, QObject* parent)

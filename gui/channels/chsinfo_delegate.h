@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 namespace kv::gui {
 
@@ -20,6 +21,20 @@ class GridKeyFilter : public QObject {
 
   private:
     int id_;
+};
+
+// The grid's view. A typed key only ever goes into the editor of the current cell: a read-only
+// cell drops it, and the view never searches its rows for typed text (that moved the cursor onto
+// another channel, whose cell the next keys then edited).
+class ChsInfoView : public QTableView {
+  public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString& search) override { (void)search; }
+    // A cell's editor is open.
+    bool editing() const { return state() == EditingState; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class ChsInfoDelegate : public QStyledItemDelegate {

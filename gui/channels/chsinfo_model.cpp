@@ -201,10 +201,12 @@ bool ChsInfoModel::setData(const QModelIndex& index, const QVariant& value, int 
     } catch (const std::exception& e) {
         RowChanged(index.row());
         if (onError) onError(QString::fromUtf8(e.what()));
+        if (onChanged) onChanged(n, id);
         return false;
     }
     RowChanged(index.row());
     if (onStored) onStored();
+    if (onChanged) onChanged(n, id);
     return true;
 }
 

@@ -73,6 +73,8 @@ class ChsInfoModel : public QAbstractTableModel {
     std::function<void(FreqCheck)> onFreqMessage;
     // Called after a cell was stored: the main window shows the current channel.
     std::function<void()> onStored;
+    // Called after a cell changed the image (channel, column ID): the change is one undo step.
+    std::function<void(int, int)> onChanged;
     // Called when storing failed with an unexpected error.
     std::function<void(const QString&)> onError;
 

@@ -85,6 +85,8 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
         list->setObjectName(name);
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
+        // A typed tone is read as typed: no list item completes it.
+        list->setCompleter(nullptr);
         list->addItem(QStringLiteral("None"));
         list->setProperty("kvTag", kTagFirstItem);
         connect(list, &QComboBox::editTextChanged, this, [this, list] { cxToneChanged(list); });
@@ -92,7 +94,7 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
         return list;
     };
     auto saveOnChange = [this](QComboBox* list) {
-        connect(list, &QComboBox::currentIndexChanged, this, [this] { SaveChannel(); });
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list] { SaveChannel(list); });
         return list;
     };
 
@@ -128,7 +130,7 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
 
     auto makeCheck = [this](const char* name, const char* caption) {
         QCheckBox* box = MakeCheck(this, name, QString::fromUtf8(caption));
-        connect(box, &QCheckBox::toggled, this, [this] { SaveChannel(); });
+        connect(box, &QCheckBox::toggled, this, [this, box] { SaveChannel(box); });
         return box;
     };
     cxScan = makeCheck("cxScan", "Scan");
@@ -145,6 +147,10 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
     lNone = new QLabel(QStringLiteral("None"), this);
     lNone->setObjectName("lNone");
     lNone->hide();
+    // Name of an undo step: the control's label and the channel.
+    clChange = new QLabel(QStringLiteral("%1 of channel %2"), this);
+    clChange->setObjectName("clChange");
+    clChange->hide();
     layout->addWidget(page);
 
     auto* buttons = new QHBoxLayout;
@@ -154,6 +160,12 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, [this] { CloseChild(this); });
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
+}
+
+TfInfoEdit::~TfInfoEdit() {
+    // Edits that lose the focus while the window goes must not reach a window that is half gone.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 void TfInfoEdit::FormShow() {
@@ -273,7 +285,7 @@ std::optional<std::string> TfInfoEdit::ToneTextToStore(const QComboBox* list, bo
     return std::nullopt;
 }
 
-void TfInfoEdit::SaveChannel() {
+void TfInfoEdit::SaveChannel(const QWidget* control) {
     if (Loading) return;
     TALL& all = state_.all;
     const int n = all.CurrentChannel;
@@ -317,6 +329,9 @@ void TfInfoEdit::SaveChannel() {
     }
     all.Modified = 1;
     main_.RefreshChildren(0);
+    // One undo step per control and channel: a tone typed key by key is one change.
+    main_.RecordChange(clChange->text().arg(ControlLabel(control)).arg(n),
+                       objectName() + '/' + control->objectName() + '/' + QString::number(n));
 }
 
 void TfInfoEdit::ShowFreqMessage(const std::string& text) {
@@ -339,7 +354,7 @@ void TfInfoEdit::eReceivePropertiesEditValueChanged() {
     cxRx_Freq->setModified(false);
     const std::string text = std::string(Trim(S(cxRx_Freq->text())));
     if (text.empty()) {
-        SaveChannel();
+        SaveChannel(cxRx_Freq);
         Loading = true;
         ClearControls();
         EnableControls(false);
@@ -370,7 +385,7 @@ void TfInfoEdit::eReceivePropertiesEditValueChanged() {
         cxTx_Freq->setText(rounded);
         txRewriting_ = false;
     }
-    SaveChannel();
+    SaveChannel(cxRx_Freq);
 }
 
 void TfInfoEdit::eSendPropertiesEditValueChanged() {
@@ -398,7 +413,7 @@ void TfInfoEdit::eSendPropertiesEditValueChanged() {
         cxTxDcts->setEnabled(false);
     }
     Loading = false;
-    SaveChannel();
+    SaveChannel(cxTx_Freq);
 }
 
 void TfInfoEdit::cxIndexPropertiesChange() {
@@ -410,7 +425,7 @@ void TfInfoEdit::cxIndexPropertiesChange() {
 
 void TfInfoEdit::cxToneChanged(const QComboBox* list) {
     if (Loading || !ToneTextToStore(list, true)) return;
-    SaveChannel();
+    SaveChannel(list);
 }
 
 void TfInfoEdit::cxToneEditDone(QComboBox* list) {
@@ -424,7 +439,7 @@ void TfInfoEdit::cxToneEditDone(QComboBox* list) {
     else
         SetToneText(list, Q(normalised));
     Loading = false;
-    SaveChannel();
+    SaveChannel(list);
 }
 
 bool TfInfoEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,7 @@ class TfInfoEdit : public TfChildWindow {
     Q_OBJECT
   public:
     TfInfoEdit(AppState& state, MainServices& main, QWidget* parent = nullptr);
+    ~TfInfoEdit() override;
     ChildKind kind() const override { return ChildKind::InfoEdit; }
     // Shows the current channel of the state record.
     void LoadChannel();
@@ -39,7 +40,8 @@ class TfInfoEdit : public TfChildWindow {
     void ClearControls();
     // Writes every field of the current channel from the controls, sets Modified and has an open
     // grid show the channel again.
-    void SaveChannel();
+    // control: the control whose change this is (it names the undo step).
+    void SaveChannel(const QWidget* control);
 
     void cxIndexPropertiesChange();
     void eReceivePropertiesEditValueChanged();
@@ -81,6 +83,7 @@ class TfInfoEdit : public TfChildWindow {
     QCheckBox* cxComp = nullptr;
     QCheckBox* cxScrm = nullptr;
     QLabel* lNone = nullptr;
+    QLabel* clChange = nullptr;
     // The translated none text of the call lists.
     QString callNone_;
 };

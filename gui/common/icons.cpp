@@ -222,6 +222,20 @@ QIcon ToolIcon(ToolImage image) {
             p.drawLine(QPointF(12, 13), QPointF(12, 14.5));
             p.drawPoint(QPointF(12, 18));
         });
+    case ToolImage::Undo:
+    case ToolImage::Redo: {
+        // A curved arrow turning back (undo) or forward (redo).
+        const bool back = image == ToolImage::Undo;
+        return MakeIcon([back](QPainter& p) {
+            if (!back) p.setTransform(QTransform(-1, 0, 0, 1, 24, 0));
+            p.setPen(QPen(QColor(40, 110, 190), 2.4, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(5, 6, 14, 12), 90 * 16, -200 * 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 110, 190));
+            p.drawPolygon(QPolygonF({QPointF(3, 6), QPointF(10, 1.5), QPointF(10, 10.5)}));
+        });
+    }
     }
     return {};
 }

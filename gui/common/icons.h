@@ -7,7 +7,7 @@
 
 namespace kv::gui {
 
-enum class ToolImage { New, Open, Save, ChannelEdit, Print, Port, Read, Write, Help };
+enum class ToolImage { New, Open, Save, ChannelEdit, Print, Port, Read, Write, Help, Undo, Redo };
 
 QIcon AppIcon();
 QIcon ToolIcon(ToolImage image);

@@ -1,6 +1,8 @@
 // What the main window offers the windows it opens.
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace kv::gui {
@@ -23,6 +25,24 @@ class MainServices {
     virtual void RunCommand(int tag) = 0;
     // Parent for modal windows.
     virtual QWidget* mainWindow() = 0;
+
+    // Undo and redo. The main window keeps the history of the radio image: one step holds the
+    // image and what travels with it (model and band, AlignmentIncluded, FactoryIncluded) as it was
+    // before and after one change. A window that changed the image calls RecordChange once the
+    // change and everything it causes (rows refreshed in other windows) is done:
+    //
+    //     main_.RecordChange(label);              // e.g. "RX Frequency of channel 3", "Paste 4 channels"
+    //
+    // Whatever changed since the last recorded state becomes one step named by label (translated,
+    // as the Edit menu shows it after "Undo "). Changes with the same non-empty mergeKey that follow
+    // each other become one step (a slider dragged, a tone typed key by key). An import of many
+    // channels is one call after the import. Undo and redo put the image back and reload every
+    // window as after any other change; Modified is clear exactly at the state last saved, opened
+    // or read. New, Open and Read From Radio start a fresh history.
+    virtual void RecordChange(const QString& label, const QString& mergeKey = {}) {
+        (void)label;
+        (void)mergeKey;
+    }
 };
 
 } // namespace kv::gui

@@ -164,6 +164,7 @@ QLineEdit* TfDtmfFun::MakeCodeEdit(const QString& name, int tag, bool idCode) {
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, tag] {
         if (Loading || edit->text() == shownCodes_[tag]) return;
         StoreCode(tag);
+        RecordChange(edit);
     });
     codeEdits_[tag] = edit;
     return edit;
@@ -265,6 +266,7 @@ void TfDtmfFun::StoreMemory(int m) {
     Loading = false;
     // Channels' call lists offer the memories in use.
     main_.RefreshChildren(3);
+    RecordChange(ChValue);
 }
 
 } // namespace kv::gui

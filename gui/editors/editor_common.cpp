@@ -125,14 +125,20 @@ BoundField& TfFieldEditor::AddField(QGridLayout* grid, const SettingField& field
     if (field.kind == FieldKind::Check) {
         bound.check = MakeCheck(this, name, field.label);
         grid->addWidget(bound.check, row, 1);
-        connect(bound.check, &QCheckBox::toggled, this, [this] { ComborPropertiesChange(); });
+        connect(bound.check, &QCheckBox::toggled, this, [this, check = bound.check] {
+            ComborPropertiesChange();
+            RecordChange(check);
+        });
         bound.check->setVisible(!field.hidden);
     } else {
         bound.label = MakeLabel(this, "cl" + name.mid(2), field.label);
         bound.list = MakeList(this, name, field.items);
         grid->addWidget(bound.label, row, 0);
         grid->addWidget(bound.list, row, 1);
-        connect(bound.list, &QComboBox::currentIndexChanged, this, [this] { ComborPropertiesChange(); });
+        connect(bound.list, &QComboBox::currentIndexChanged, this, [this, list = bound.list] {
+            ComborPropertiesChange();
+            RecordChange(list);
+        });
         bound.label->setVisible(!field.hidden);
         bound.list->setVisible(!field.hidden);
     }

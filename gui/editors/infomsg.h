@@ -18,6 +18,8 @@ class TfInfoMsg : public TfChildWindow {
     ChildKind kind() const override { return ChildKind::InfoMsg; }
     // Fills the model name and the information text from the state record and the image.
     void ShowRadioInformation();
+    // After undo or redo the information follows the image that was put back.
+    void ShowImage() override { ShowRadioInformation(); }
 
     QString modelName() const;
     QString informationText() const;

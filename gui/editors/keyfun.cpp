@@ -42,7 +42,10 @@ TfKeyFun::TfKeyFun(AppState& state, MainServices& main, QWidget* parent)
     cxKeyTs = MakeList(this, "cxKeyTs", LongPressTimes(), kTagNoItems);
     timeGrid->addWidget(MakeLabel(this, "clKeyTs", QStringLiteral("Long Press[s]")), 0, 0);
     timeGrid->addWidget(cxKeyTs, 0, 1);
-    connect(cxKeyTs, &QComboBox::currentIndexChanged, this, [this] { ComborPropertiesChange(); });
+    connect(cxKeyTs, &QComboBox::currentIndexChanged, this, [this] {
+        ComborPropertiesChange();
+        RecordChange(cxKeyTs);
+    });
     layout->addWidget(pKeySlv);
 
     // Top to bottom: TK, SK1, SK2.
@@ -62,7 +65,10 @@ TfKeyFun::TfKeyFun(AppState& state, MainServices& main, QWidget* parent)
         grid->addWidget(longLists_[k], 1, 1);
         for (QComboBox* list : {shortLists_[k], longLists_[k]}) {
             list->setMinimumContentsLength(20);
-            connect(list, &QComboBox::currentIndexChanged, this, [this] { ComborPropertiesChange(); });
+            connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
+                ComborPropertiesChange();
+                RecordChange(list);
+            });
         }
     }
     pKey2 = groups[1];

@@ -20,7 +20,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -79,6 +81,16 @@ enum Command {
     kAbout = 61,
     kDebugSetting = 70,
     kFactorySetting = 71,
+    kUndo = 80,
+    kRedo = 81,
+    kCut = 82,
+    kCopy = 83,
+    kPaste = 84,
+    kDelete = 85,
+    kMoveUp = 86,
+    kMoveDown = 87,
+    kInsertChannel = 88,
+    kRemoveChannel = 89,
 };
 
 enum class Separator { None, Shown, Hidden };
@@ -146,6 +158,50 @@ constexpr EntryDef kEntries[] = {
     {7, "nAbout_Show", kAbout, "About...", 0, "", false, Separator::None},
 };
 
+// Entries at the top of the Edit menu: undo and redo, and the commands on the channels of the
+// grid. keys: the short cuts, ";" between two.
+struct EditEntryDef {
+    const char* name;
+    int tag;
+    const char* caption;
+    const char* keys;
+    Separator after;
+};
+
+constexpr EditEntryDef kEditEntries[] = {
+    {"nUndo", kUndo, "&Undo", "Ctrl+Z", Separator::None},
+    {"nRedo", kRedo, "&Redo", "Ctrl+Y; Ctrl+Shift+Z", Separator::Shown},
+    {"nCut", kCut, "Cu&t", "", Separator::None}, // Ctrl+X is Exit
+    {"nCopy", kCopy, "Co&py", "Ctrl+C", Separator::None},
+    {"nPaste", kPaste, "P&aste", "Ctrl+V", Separator::None},
+    {"nDelete", kDelete, "C&lear Channels", "Del", Separator::Shown},
+    {"nMoveUp", kMoveUp, "Move Channel &Up", "Alt+Up", Separator::None},
+    {"nMoveDown", kMoveDown, "Move Channel Do&wn", "Alt+Down", Separator::None},
+    {"nInsertChannel", kInsertChannel, "I&nsert Channel", "Ctrl+Ins", Separator::None},
+    {"nRemoveChannel", kRemoveChannel, "R&emove Channel", "Ctrl+Del", Separator::Shown},
+};
+
+EditCommand EditCommandOf(int tag) {
+    switch (tag) {
+    case kCut:
+        return EditCommand::Cut;
+    case kCopy:
+        return EditCommand::Copy;
+    case kPaste:
+        return EditCommand::Paste;
+    case kDelete:
+        return EditCommand::Delete;
+    case kMoveUp:
+        return EditCommand::MoveUp;
+    case kMoveDown:
+        return EditCommand::MoveDown;
+    case kInsertChannel:
+        return EditCommand::InsertChannel;
+    default:
+        return EditCommand::RemoveChannel;
+    }
+}
+
 struct ToolDef {
     const char* name; // nullptr: a separator
     int tag;
@@ -158,6 +214,9 @@ constexpr ToolDef kTools[] = {
     {"tbNew", kNew, "New", ToolImage::New, false},
     {"tbOpen", kOpen, "Open", ToolImage::Open, false},
     {"tbSave", kSave, "Save", ToolImage::Save, false},
+    {nullptr, 0, "", ToolImage::New, false},
+    {"tbUndo", kUndo, "Undo", ToolImage::Undo, false},
+    {"tbRedo", kRedo, "Redo", ToolImage::Redo, false},
     {nullptr, 0, "", ToolImage::New, true},
     {"ToolButton3", kChsEdit, "Channel Edit", ToolImage::ChannelEdit, true},
     {nullptr, 0, "", ToolImage::New, true},
@@ -175,6 +234,12 @@ constexpr ToolDef kTools[] = {
 // The Edit menu entries that become tree nodes, in the tree's order.
 constexpr const char* kTreeEntries[] = {"nMode_Info", "nChsV_Info", "nKeyS_Funs", "nVoxS_Funs",
                                         "nOptS_Funs", "nScan_Funs", "nDtmf_Funs"};
+
+// Editors with a fixed single border: they can be minimised, never maximised or resized by the user.
+constexpr ChildKind kFixedBorderKinds[] = {ChildKind::KeyFun, ChildKind::OptFun, ChildKind::VoxFun,
+                                           ChildKind::ScanFun, ChildKind::InfoMsg};
+// Menus whose short cuts win over a focused control's own use of the key (File and Program).
+constexpr int kOverridingMenus[] = {0, 2};
 
 constexpr int kPanelWidths[kStatusPanelCount] = {30, 80, 80, 110, 120, 120, 100, 100, 100, 50};
 constexpr int kTreeWidth = 185;
@@ -221,6 +286,9 @@ QString SalesAreaText(const TALL& all) {
 
 TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
     setObjectName("fMainFrm");
+    // Captions are exactly the program's own: the platform must not append the application's name
+    // to them (it does so whenever a display name is set).
+    QGuiApplication::setApplicationDisplayName(QString());
     setWindowIcon(AppIcon());
     setWindowTitle(Q(state_.all.TitlePrefix + state_.all.ProductName));
 
@@ -242,6 +310,7 @@ TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), st
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateEditActions(); });
 
     // Hidden components that only carry translatable texts, and the port list that checks PortName.
     lNoShow_ = new QLabel("No. - ", this);
@@ -252,17 +321,28 @@ TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), st
     clMain00_->setObjectName("clMain00");
     clMain01_ = new QLabel("Factory", this);
     clMain01_->setObjectName("clMain01");
+    clUndo_ = new QLabel("&Undo %1", this);
+    clUndo_->setObjectName("clUndo");
+    clRedo_ = new QLabel("&Redo %1", this);
+    clRedo_->setObjectName("clRedo");
+    clChange_ = new QLabel("Change", this);
+    clChange_->setObjectName("clChange");
     cxCom_ = new QComboBox(this);
     cxCom_->setObjectName("cxCom");
     cxCom_->setProperty("kvTag", -2);
     for (QWidget* w :
          {static_cast<QWidget*>(lNoShow_), static_cast<QWidget*>(lCom_), static_cast<QWidget*>(clMain00_),
-          static_cast<QWidget*>(clMain01_), static_cast<QWidget*>(cxCom_)})
+          static_cast<QWidget*>(clMain01_), static_cast<QWidget*>(cxCom_), static_cast<QWidget*>(clUndo_),
+          static_cast<QWidget*>(clRedo_), static_cast<QWidget*>(clChange_)})
         w->hide();
 
     auto* debugKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F), this);
     debugKey->setContext(Qt::WindowShortcut);
     connect(debugKey, &QShortcut::activated, this, [this] { nDebug_->menuAction()->setVisible(true); });
+
+    // The file and radio short cuts act wherever the focus is, also in a text field that has its
+    // own use for the key.
+    qApp->installEventFilter(this);
 
     timer_ = new QTimer(this);
     timer_->setObjectName("Timer");
@@ -289,6 +369,17 @@ void TfMainFrm::CreateMenus() {
         menus.push_back(menu);
     }
     nDebug_ = menus[kDebugMenu];
+
+    for (const EditEntryDef& e : kEditEntries) {
+        QMenu* menu = menus[1];
+        QAction* a = menu->addAction(e.caption);
+        a->setObjectName(e.name);
+        a->setData(e.tag);
+        a->setShortcuts(QKeySequence::listFromString(e.keys));
+        if (e.after != Separator::None) menu->addSeparator()->setVisible(e.after == Separator::Shown);
+        const int tag = e.tag;
+        connect(a, &QAction::triggered, this, [this, tag] { RunCommand(tag); });
+    }
 
     for (const EntryDef& e : kEntries) {
         QMenu* menu = menus[static_cast<std::size_t>(e.menu)];
@@ -444,6 +535,8 @@ void TfMainFrm::FormShow() {
     UpdateStatus();
     ShowChildWindow(ChildKind::ChsInfo);
     all.Modified = 0;
+    history_.Reset(all);
+    UpdateEditActions();
     cxTree_->expandAll();
     cxTree_->setCurrentItem(root_);
     FitTree();
@@ -556,14 +649,54 @@ void TfMainFrm::ShowChildWindow(ChildKind kind) {
         std::unique_ptr<TfChildWindow> child =
             childFactory_ ? childFactory_(kind) : CreateChildWindow(kind, state_, *this);
         if (!child) return;
-        sub = mdi_->addSubWindow(child.release());
+        const bool fixed = std::find(std::begin(kFixedBorderKinds), std::end(kFixedBorderKinds), kind) !=
+                           std::end(kFixedBorderKinds);
+        const Qt::WindowFlags flags = fixed ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                  Qt::WindowCloseButtonHint
+                                            : Qt::WindowFlags();
+        sub = mdi_->addSubWindow(child.release(), flags);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        FreeMenuShortCuts(sub);
         children_[static_cast<std::size_t>(kind)] = sub;
     }
     sub->show();
     if (sub->isMinimized()) sub->showNormal();
     mdi_->setActiveSubWindow(sub);
     sub->widget()->setFocus();
+}
+
+void TfMainFrm::FreeMenuShortCuts(QMdiSubWindow* sub) {
+    // The frame's own menu closes it with Ctrl+W on this platform, which is Write To Radio here:
+    // the frame gives up every key a menu entry of the main window uses.
+    if (!sub->systemMenu()) return;
+    QList<QKeySequence> taken;
+    for (QAction* a : menuBar()->findChildren<QAction*>())
+        if (!a->shortcut().isEmpty()) taken << a->shortcuts();
+    for (QAction* a : sub->systemMenu()->actions()) {
+        QList<QKeySequence> keys = a->shortcuts();
+        keys.removeIf([&taken](const QKeySequence& k) { return taken.contains(k); });
+        if (keys.size() != a->shortcuts().size()) a->setShortcuts(keys);
+    }
+}
+
+bool TfMainFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (int menu : kOverridingMenus) {
+        const QMenu* m = menuBar()->findChild<QMenu*>(kMenus[menu].name);
+        if (!m) continue;
+        for (const QAction* a : m->actions()) {
+            if (!a->isVisible() || !a->isEnabled() || a->shortcut() != pressed) continue;
+            // Not taken by the control: the menu entry's short cut runs.
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TfMainFrm::CloseChildren() {
@@ -652,7 +785,8 @@ int TfMainFrm::Ask(const std::string& messageKey) {
 
 void TfMainFrm::RunCommand(int tag) {
     Guarded([this, tag] {
-        cxTree_->setFocus();
+        // Undo, redo and the channel commands leave the keyboard where the user works.
+        if (tag < kUndo || tag > kRemoveChannel) cxTree_->setFocus();
         Dispatch(tag);
     });
 }
@@ -685,11 +819,33 @@ void TfMainFrm::Dispatch(int tag) {
             UpdateStatus();
             BuildTree();
             RefreshChildren(1);
+            // Undo never crosses from one radio or file to another.
+            history_.Reset(state_.all);
+            UpdateEditActions();
         }
         break;
     }
+    case kUndo:
+        Undo();
+        break;
+    case kRedo:
+        Redo();
+        break;
+    case kCut:
+    case kCopy:
+    case kPaste:
+    case kDelete:
+    case kMoveUp:
+    case kMoveDown:
+    case kInsertChannel:
+    case kRemoveChannel:
+        RunEditCommand(EditCommandOf(tag));
+        break;
     case kWriteRadio:
+        history_.Record(state_.all, clChange_->text());
         ShowWriteRadio(state_, this);
+        // The write time stamped into the image is no change of the user's.
+        history_.Absorb(state_.all);
         break;
     case kAlterPwd:
         ShowAlterPwd(state_, this);
@@ -731,9 +887,12 @@ void TfMainFrm::Dispatch(int tag) {
     }
     case kDebugSetting:
         if (ShowDebugFrm(state_, this)) UpdateStatus();
+        RecordChange(EntryText("nDebugSetting"));
         break;
     case kFactorySetting:
         if (ShowFactoryFrm(state_, this)) UpdateStatus();
+        // Factory records written into the image are one step.
+        RecordChange(EntryText("nFactorySetting"));
         break;
     default:
         break; // print, test online, help topics and embedded message do nothing
@@ -758,6 +917,8 @@ void TfMainFrm::ResetImage() {
     UpdateStatus();
     RefreshChildren(1);
     state_.all.Modified = 0;
+    history_.Reset(state_.all);
+    UpdateEditActions();
 }
 
 void TfMainFrm::OpenFile() {
@@ -787,11 +948,21 @@ void TfMainFrm::OpenFile() {
     UpdateStatus();
     RefreshChildren(1);
     state_.all.Modified = 0;
+    history_.Reset(state_.all);
+    UpdateEditActions();
 }
 
 bool TfMainFrm::WriteFile(const QString& path) {
     std::string error;
-    if (SaveDataFile(state_.all, S(path), &error)) return true;
+    // Changes no window recorded yet are a step of their own; the write time the save stamps
+    // into the image belongs to the saved state.
+    history_.Record(state_.all, clChange_->text());
+    if (SaveDataFile(state_.all, S(path), &error)) {
+        history_.Absorb(state_.all);
+        history_.MarkSaved();
+        UpdateEditActions();
+        return true;
+    }
     ShowError(Q(error));
     return false;
 }
@@ -825,9 +996,87 @@ void TfMainFrm::ChooseModel() {
     // New's save question comes before the model changes: the changes are saved as what they are,
     // and a save that was wanted but did not happen leaves the model and the image as they were.
     if (!AskSaveChanges()) return;
+    // The model change and the new image it brings are one step that undo can take back.
+    history_.Record(state_.all, clChange_->text());
+    const UndoHistory kept = history_;
     ApplyModel(state_.all, model->Ident, BandList().CodeOf(S(dialog.bandText())), true);
     BuildTree();
     ResetImage();
+    history_ = kept;
+    history_.Record(state_.all, EntryText("nMode_Sels"));
+    history_.MarkSaved();
+    UpdateEditActions();
+}
+
+QString TfMainFrm::EntryText(const char* name) const {
+    const QAction* a = action(name);
+    return a ? a->text().remove('&') : QString();
+}
+
+void TfMainFrm::RecordChange(const QString& label, const QString& mergeKey) {
+    if (history_.Record(state_.all, label.isEmpty() ? clChange_->text() : label, mergeKey))
+        UpdateEditActions();
+}
+
+void TfMainFrm::Undo() {
+    // A change no window recorded yet is a step of its own, undone first.
+    history_.Record(state_.all, clChange_->text());
+    const ImageState left = history_.Current();
+    if (history_.Undo(state_.all)) ShowRestoredImage(left);
+}
+
+void TfMainFrm::Redo() {
+    const ImageState left = history_.Current();
+    if (history_.Record(state_.all, clChange_->text())) {
+        // Something changed since the undo: there is nothing left to redo.
+        UpdateEditActions();
+        return;
+    }
+    if (history_.Redo(state_.all)) ShowRestoredImage(left);
+}
+
+void TfMainFrm::ShowRestoredImage(const ImageState& before) {
+    if (!before.SameModel(history_.Current())) {
+        std::tie(state_.all.BandLowerMHz, state_.all.BandUpperMHz) = ParseBandText(state_.all.BandText);
+        BuildTree();
+        RefreshChildren(1);
+    } else {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (auto* child = qobject_cast<TfChildWindow*>(sub->widget()); child && !sub->isHidden())
+                child->ShowImage();
+    }
+    UpdateStatus();
+    UpdateEditActions();
+}
+
+void TfMainFrm::UpdateEditActions() {
+    auto show = [this](const char* name, const char* tool, const QLabel* format, const QString& label,
+                       bool enabled) {
+        const QString text = format->text().arg(label).trimmed();
+        for (QAction* a : {action(name), action(tool)}) {
+            if (!a) continue;
+            a->setEnabled(enabled);
+            if (a->objectName() == name)
+                a->setText(text);
+            else
+                a->setToolTip(QString(text).remove('&'));
+        }
+    };
+    show("nUndo", "tbUndo", clUndo_, history_.UndoLabel(), history_.CanUndo());
+    show("nRedo", "tbRedo", clRedo_, history_.RedoLabel(), history_.CanRedo());
+    // The channel commands act on the channel grid while it is the active window.
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    auto* child = sub ? qobject_cast<TfChildWindow*>(sub->widget()) : nullptr;
+    const bool grid = child && child->kind() == ChildKind::ChsInfo;
+    for (const EditEntryDef& e : kEditEntries)
+        if (e.tag != kUndo && e.tag != kRedo)
+            if (QAction* a = action(e.name)) a->setEnabled(grid);
+}
+
+void TfMainFrm::RunEditCommand(EditCommand command) {
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    if (auto* child = sub ? qobject_cast<TfChildWindow*>(sub->widget()) : nullptr)
+        child->RunEditCommand(command);
 }
 
 void TfMainFrm::ChooseLanguage() {
@@ -841,6 +1090,7 @@ void TfMainFrm::ChooseLanguage() {
     BuildTree();
     ShowChildWindow(ChildKind::ChsInfo);
     FitTree();
+    UpdateEditActions();
     // The image is untouched by a language change, so its unsaved changes stay marked.
 }
 

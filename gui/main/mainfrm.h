@@ -5,6 +5,7 @@
 #include "common/appstate.h"
 #include "common/childwindow.h"
 #include "common/mainservices.h"
+#include "common/undo.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -47,6 +48,8 @@ class TfMainFrm : public QMainWindow, public MainServices {
     void UpdateStatus() override;
     void RunCommand(int tag) override;
     QWidget* mainWindow() override { return this; }
+    void RecordChange(const QString& label, const QString& mergeKey = {}) override;
+    const UndoHistory& history() const { return history_; }
 
     void BuildTree();
     void CloseChildren();
@@ -72,6 +75,7 @@ class TfMainFrm : public QMainWindow, public MainServices {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateMenus();
@@ -96,6 +100,15 @@ class TfMainFrm : public QMainWindow, public MainServices {
     bool SaveFile();
     bool WriteFile(const QString& path);
     void ChooseModel();
+    void Undo();
+    void Redo();
+    // Shows the image after undo or redo; before is the state that was left.
+    void ShowRestoredImage(const ImageState& before);
+    // Texts and enabled state of Undo and Redo, and of the channel commands.
+    void UpdateEditActions();
+    void RunEditCommand(EditCommand command);
+    // Caption of a menu entry without its accelerator mark.
+    QString EntryText(const char* name) const;
     void ChooseLanguage();
     void TileChildren(Qt::Orientation orientation);
     void ArrangeIcons();
@@ -104,6 +117,8 @@ class TfMainFrm : public QMainWindow, public MainServices {
     void ShowError(const QString& text);
     template <typename F> void Guarded(F&& f);
     QMdiSubWindow* liveSubWindow(ChildKind kind) const;
+    // Takes the main menu's short cuts away from a child frame's own menu.
+    void FreeMenuShortCuts(QMdiSubWindow* sub);
 
     AppState& state_;
     QString fileName_;
@@ -120,6 +135,10 @@ class TfMainFrm : public QMainWindow, public MainServices {
     QLabel* lCom_ = nullptr;
     QLabel* clMain00_ = nullptr;
     QLabel* clMain01_ = nullptr;
+    QLabel* clUndo_ = nullptr;   // "&Undo %1"
+    QLabel* clRedo_ = nullptr;   // "&Redo %1"
+    QLabel* clChange_ = nullptr; // label of a change no window named
+    UndoHistory history_;
     QTimer* timer_ = nullptr;
     std::array<QLabel*, kStatusPanelCount> panels_{};
     std::array<QPointer<QMdiSubWindow>, 8> children_{};

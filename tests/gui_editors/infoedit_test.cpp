@@ -2,6 +2,7 @@
 #include "codec/channel.h"
 #include "editor_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -271,6 +272,32 @@ TEST(InfoEdit, ReloadFollowsTheImage) {
     EXPECT_EQ(kvtest::Items(List(w.get(), "cxCall2")), (std::vector<std::string>{"None", "2", "5", "7"}));
     EXPECT_EQ(env.all().Modified, 0);
     EXPECT_TRUE(env.main.refreshes.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A typed tone is the typed text: leaving the list with Tab keeps it, no list item completes it.
+TEST(InfoEdit, TypedToneIsNeverCompletedToAListedTone) {
+    const std::pair<const char*, const char*> cases[] = {{"12", "12.0"}, {"6", "6.0"}, {"d2", "D200N"}};
+    for (const auto& [typed, stored] : cases) {
+        EditorEnv env;
+        PrepareChannel(env);
+        auto w = env.Open<kv::gui::TfInfoEdit>();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* list = List(w.get(), "cxRxDcts");
+        list->setFocus();
+        list->lineEdit()->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        kv::TChannel c;
+        ASSERT_TRUE(kv::DecodeChannel(env.all(), 2, c));
+        EXPECT_EQ(c.RxTone, stored) << typed;
+    }
 }
 
 } // namespace
