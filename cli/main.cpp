@@ -15,6 +15,7 @@ void PrintUsage(std::ostream& out) {
     out << "usage: kv5208-cli COMMAND ...\n\ncommands:\n";
     for (const auto& c : kvcli::Commands())
         out << "  kv5208-cli " << c.usage << "\n";
+    out << "  kv5208-cli --version\n";
 }
 
 } // namespace
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(argc < 2 ? std::cerr : std::cout);
         return argc < 2 ? 2 : 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "kv5208-cli " << KV_VERSION << "\n";
+        return 0;
     }
     kvcli::Args args(argv + 2, argv + argc);
     for (const auto& c : kvcli::Commands()) {

@@ -121,7 +121,7 @@ bool SaveSystemSettings(const TALL& all, std::string* error) {
     return ini.Save(path, error);
 }
 
-void StartUp(TALL& all, TLanguage& lang) {
+bool StartUp(TALL& all, TLanguage& lang) {
     const FolderEnvironment env = CurrentFolderEnvironment();
     all.ProgramFolder = SettingsFolder(env);
     all.LanguageFolders = LanguageFolders(env);
@@ -138,10 +138,11 @@ void StartUp(TALL& all, TLanguage& lang) {
     // immutable ModelTable().
     TModelList models;
     BuildModelTable(all, models);
-    LoadLanguage(all, lang, all.LanguageName);
+    const bool languageFound = LoadLanguage(all, lang, all.LanguageName);
     // The identification exchange presents this machine by a code derived from the model tag, the
     // first disk's serial number and the processor signature.
     all.HostCode = protocol::HostCodeOf(protocol::BuildHostIdentifier(all.HostTag));
+    return languageFound;
 }
 
 } // namespace kv

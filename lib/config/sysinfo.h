@@ -30,7 +30,8 @@ bool SaveSystemSettings(const TALL& all, std::string* error = nullptr);
 // language and similar names from settings files can never lead outside the program folder.
 bool IsPlainFileName(std::string_view name);
 // The start-up steps that need no window: settings and language folders, fixed fields, settings, model table and
-// the texts of the chosen language, and the host code of this machine.
-void StartUp(TALL& all, TLanguage& lang);
+// the texts of the chosen language, and the host code of this machine. True when the chosen
+// language's file was found.
+bool StartUp(TALL& all, TLanguage& lang);
 
 } // namespace kv
