@@ -12,10 +12,14 @@
 namespace {
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: kv5208-cli COMMAND ...\n\ncommands:\n";
-    for (const auto& c : kvcli::Commands())
-        out << "  kv5208-cli " << c.usage << "\n";
-    out << "  kv5208-cli --version\n";
+    // One usage line per command ("Usage:", then "  or:"), the form man page generators read.
+    const char* lead = "Usage: ";
+    for (const auto& c : kvcli::Commands()) {
+        out << lead << "kv5208-cli " << c.usage << "\n";
+        lead = "  or:  ";
+    }
+    out << lead << "kv5208-cli COMMAND --help\n";
+    out << "  or:  kv5208-cli --version\n";
 }
 
 } // namespace

@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("KV-5208");
     QApplication::setApplicationDisplayName("KV-5208");
-    QApplication::setDesktopFileName("kv5208");
+    QApplication::setDesktopFileName("org.kv5208.kv5208");
     // Numbers are written and read with a point, whatever the desktop's locale.
     QLocale::setDefault(QLocale::c());
 

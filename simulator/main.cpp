@@ -34,7 +34,7 @@ using kv::sim::FaultKind;
 using kv::sim::FrameKind;
 
 const char* const kUsage =
-    "usage: kv5208-sim --link PATH [options]\n"
+    "Usage: kv5208-sim --link PATH [options]\n"
     "\n"
     "Serves a simulated radio on a pseudo-terminal reachable at PATH until stopped (Ctrl+C).\n"
     "\n"
