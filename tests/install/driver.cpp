@@ -1,7 +1,8 @@
 // A Qt plug-in that drives the installed kv5208 as a user would, for the installation test: it is
 // loaded into the program by Qt itself (QT_QPA_GENERIC_PLUGINS=kvdriver), so the program under test
 // is the installed one, unchanged. It switches the language to Chinese and back through Setup >
-// Language File Setup, checks the menu texts and Qt's own texts after each switch, and ends the
+// Language File Setup, checks the menu texts and Qt's own texts after each switch, reports the data
+// file the title names, and ends the
 // program through its close question. Every finding is written to $KV_DRIVER_REPORT, one a line;
 // a message window nobody expected is reported and answered.
 #include <QAction>
@@ -25,6 +26,7 @@ class Driver : public QObject {
     explicit Driver(QObject* parent) : QObject(parent) {
         steps_ = {
             [this] { return MainWindowUp(); },
+            [this] { return FileInTitle(); },
             [this] { return Open("nLang_Sels"); },
             [this] { return ChooseLanguage(1); },
             [this] { return Texts("zh"); },
@@ -85,6 +87,15 @@ class Driver : public QObject {
         Report("started");
         return true;
     }
+    // The data file named on the command line, as the title shows it once it is open.
+    bool FileInTitle() {
+        QMainWindow* main = MainWindow();
+        const QString title = main ? main->windowTitle() : QString();
+        const qsizetype open = title.indexOf('[');
+        if (open < 0 && ++titleWaits_ < 50) return false;
+        Report("file: " + (open < 0 ? QString("none") : title.mid(open + 1, title.lastIndexOf(']') - open - 1)));
+        return true;
+    }
     // Runs a menu entry later: a modal window it opens runs its own loop, outside this poll.
     bool Open(const char* entry) {
         QAction* action = Action(entry);
@@ -130,6 +141,7 @@ class Driver : public QObject {
     std::vector<Step> steps_;
     std::size_t step_ = 0;
     int polls_ = 0;
+    int titleWaits_ = 0;
 };
 
 class DriverPlugin : public QGenericPlugin {

@@ -48,15 +48,17 @@ done
 shown=$("$root/bin/kv5208-cli" show "$tmp/new.dat") || fail "kv5208-cli show"
 grep -q "KV-5208" <<<"$shown" || fail "kv5208-cli show said: $shown"
 
-# The desktop program, offscreen, driven through a language change to Chinese and back and closed
-# through its exit question.
+# The desktop program, offscreen, opening the data file named on its command line (as the desktop
+# entry passes it), driven through a language change to Chinese and back and closed through its
+# exit question.
 report=$tmp/driver.txt
 : >"$report"
 status=0
 KV_DRIVER_REPORT=$report QT_PLUGIN_PATH=$plugins QT_QPA_GENERIC_PLUGINS=kvdriver QT_QPA_PLATFORM=offscreen \
-    timeout 60 "$root/bin/kv5208" >"$tmp/kv5208.log" 2>&1 || status=$?
+    timeout 60 "$root/bin/kv5208" "$tmp/new.dat" >"$tmp/kv5208.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$tmp/kv5208.log" >&2; fail "kv5208 ended with status $status"; }
 expected="started
+file: $tmp/new.dat
 zh menu: 新建(&N)
 zh qt: 取消
 en menu: &New
