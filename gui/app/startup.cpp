@@ -34,7 +34,8 @@ void LoadQtTranslations(const TLanguage& lang) {
     if (lang.Locale.empty() || !QCoreApplication::instance()) return;
     auto* translator = new QTranslator(QCoreApplication::instance());
     // "qt_<locale>.qm" gathers the catalogues of Qt's modules (qtbase, qtserialport ...).
-    if (!translator->load(QLocale(Q(lang.Locale)), "qt", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QLocale(Q(lang.Locale)), "qt", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return;
     }

@@ -64,7 +64,8 @@ std::vector<std::string> LanguageFolders(const FolderEnvironment& env) {
     folders.push_back(env.executableFolder);
     // bin/../share/kv5208/lang/: wherever the package was installed.
     const auto installed =
-        (std::filesystem::path(env.executableFolder) / ".." / "share" / kUserFolderName / "lang").lexically_normal();
+        (std::filesystem::path(env.executableFolder) / ".." / "share" / kUserFolderName / "lang")
+            .lexically_normal();
     folders.push_back(WithSlash(installed.string()));
     return folders;
 }

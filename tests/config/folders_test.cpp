@@ -30,15 +30,17 @@ constexpr const char* kProgramHome = "kvhome/";
 
 struct Case {
     const char* what;
-    std::vector<const char*> files;  // files that exist, relative to the root
-    bool programHome = false;        // KV5208_HOME is set
-    const char* configHome = nullptr;  // XDG_CONFIG_HOME relative to the root ("rel:" = a relative value)
-    const char* dataHome = nullptr;    // XDG_DATA_HOME relative to the root
-    const char* settings;              // expected settings folder, relative to the root
-    const char* chinese;               // expected path of Chinese.Ini, relative to the root
-    bool chineseFound;                 // whether that file exists
+    std::vector<const char*> files;   // files that exist, relative to the root
+    bool programHome = false;         // KV5208_HOME is set
+    const char* configHome = nullptr; // XDG_CONFIG_HOME relative to the root ("rel:" = a relative value)
+    const char* dataHome = nullptr;   // XDG_DATA_HOME relative to the root
+    const char* settings;             // expected settings folder, relative to the root
+    const char* chinese;              // expected path of Chinese.Ini, relative to the root
+    bool chineseFound;                // whether that file exists
 };
 
+// One row per case reads better than one field per line.
+// clang-format off
 const Case kCases[] = {
     {"nothing beside the program: the user's folders by their defaults", {}, false, nullptr, nullptr,
      "home/.config/kv5208/", "home/.local/share/kv5208/lang/Chinese.Ini", false},
@@ -66,6 +68,7 @@ const Case kCases[] = {
     {"KV5208_HOME with its own language file", {"kvhome/Chinese.Ini", "prefix/share/kv5208/lang/Chinese.Ini"},
      true, kXdgConfig, kXdgData, "kvhome/", "kvhome/Chinese.Ini", true},
 };
+// clang-format on
 
 class Folders : public ::testing::TestWithParam<Case> {
   protected:
@@ -108,8 +111,7 @@ TEST_P(Folders, DecideTheSettingsFolderAndTheLanguageFile) {
 
     kv::TLanguage lang;
     EXPECT_EQ(kv::LoadLanguage(all, lang, "Chinese"), c.chineseFound);
-    EXPECT_EQ(lang.ComError, c.chineseFound ? "from " + std::string(c.chinese)
-                                            : kv::TLanguage{}.ComError);
+    EXPECT_EQ(lang.ComError, c.chineseFound ? "from " + std::string(c.chinese) : kv::TLanguage{}.ComError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Folders, ::testing::ValuesIn(kCases),
@@ -145,7 +147,8 @@ TEST(FoundLanguages, JoinTheListAndKeepTheirNumber) {
     root.Write("SysInfo.Ini", "[SysInfo]\nLanguage_ID=3\n");
 
     // SysInfo.Ini in the last folder is no language file.
-    EXPECT_EQ(kv::FoundLanguages(all), (std::vector<std::string>{"Chinese", "Klingon", "Deutsch", "English"}));
+    EXPECT_EQ(kv::FoundLanguages(all),
+              (std::vector<std::string>{"Chinese", "Klingon", "Deutsch", "English"}));
     std::vector<std::string> display, files;
     kv::ListLanguages(all, display, files);
     const std::vector<std::string> expected{"English", "Chinese", "Klingon", "Deutsch"};

@@ -70,7 +70,8 @@ class Driver : public QObject {
 
     QMainWindow* MainWindow() const {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* main = qobject_cast<QMainWindow*>(w); main && main->objectName() == "fMainFrm" && main->isVisible())
+            if (auto* main = qobject_cast<QMainWindow*>(w);
+                main && main->objectName() == "fMainFrm" && main->isVisible())
                 return main;
         return nullptr;
     }
@@ -93,7 +94,8 @@ class Driver : public QObject {
         const QString title = main ? main->windowTitle() : QString();
         const qsizetype open = title.indexOf('[');
         if (open < 0 && ++titleWaits_ < 50) return false;
-        Report("file: " + (open < 0 ? QString("none") : title.mid(open + 1, title.lastIndexOf(']') - open - 1)));
+        Report("file: " +
+               (open < 0 ? QString("none") : title.mid(open + 1, title.lastIndexOf(']') - open - 1)));
         return true;
     }
     // Runs a menu entry later: a modal window it opens runs its own loop, outside this poll.

@@ -15,7 +15,8 @@ TEST(DemoImage, AFewChannelsInsideTheBandOfEveryModel) {
             const kv::TALL before = kvtest::MakeAll(model->DisplayName, band);
             kv::TALL all = before;
             all.Image = kv::sim::DemoImage(before);
-            EXPECT_EQ(before.Image, kvtest::MakeAll(model->DisplayName, band).Image) << "the state is not changed";
+            EXPECT_EQ(before.Image, kvtest::MakeAll(model->DisplayName, band).Image)
+                << "the state is not changed";
 
             const auto [lower, upper] = kv::ParseBandText(band);
             kv::TChannel c;
