@@ -20,7 +20,7 @@ DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" ||
 root=$dest$prefix
 
 for f in bin/kv5208 bin/kv5208-cli bin/kv5208-sim share/kv5208/lang/English.Ini share/kv5208/lang/Chinese.Ini \
-    share/man/man1/kv5208.1 share/man/man1/kv5208-cli.1 share/man/man1/kv5208-sim.1 \
+    share/man/man1/kv5208.1.gz share/man/man1/kv5208-cli.1.gz share/man/man1/kv5208-sim.1.gz \
     share/bash-completion/completions/kv5208-cli share/icons/hicolor/scalable/apps/kv5208.svg \
     share/icons/hicolor/48x48/apps/kv5208.png share/icons/hicolor/256x256/apps/kv5208.png \
     lib/udev/rules.d/70-kv5208.rules; do
@@ -75,6 +75,32 @@ settings=$XDG_CONFIG_HOME/kv5208/SysInfo.Ini
 grep -q "^Language_ID=0" "$settings" 2>/dev/null || fail "Language_ID is not 0 in $settings"
 found=$(find "$tmp" -name SysInfo.Ini | sort)
 [ "$found" = "$settings" ] || fail "SysInfo.Ini found at: $found"
+
+# The man page of kv5208-cli names every command its help names.
+for command in $("$root/bin/kv5208-cli" --help | awk '{ for (i = 1; i < NF; i++) if ($i == "kv5208-cli" && $(i + 1) ~ /^[a-z]/) print $(i + 1) }'); do
+    zcat "$root/share/man/man1/kv5208-cli.1.gz" | grep -q -- "$command" || fail "man page lacks $command"
+done
+
+# Bash completion of kv5208-cli: commands, and a command's options, as its help names them.
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+    completions=$(PATH="$root/bin:$PATH" bash -c '
+        source /usr/share/bash-completion/bash_completion
+        source "$1"
+        complete_line() {
+            COMP_LINE=$1
+            COMP_POINT=${#COMP_LINE}
+            read -ra COMP_WORDS <<<"$COMP_LINE"
+            [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+            COMPREPLY=()
+            _kv5208_cli
+            echo "${COMPREPLY[*]}"
+        }
+        complete_line "kv5208-cli re"
+        complete_line "kv5208-cli write --"' _ "$root/share/bash-completion/completions/kv5208-cli")
+    [ "$completions" = "read
+--alignment --factory --port --help" ] || fail "bash completion gave: $completions"
+fi
 
 # The desktop entry and the metainfo validate, when the validators are installed.
 if command -v desktop-file-validate >/dev/null && [ -n "$desktop" ]; then
