@@ -23,7 +23,7 @@ for f in bin/kv5208 bin/kv5208-cli bin/kv5208-sim share/kv5208/lang/English.Ini 
     share/man/man1/kv5208.1.gz share/man/man1/kv5208-cli.1.gz share/man/man1/kv5208-sim.1.gz \
     share/bash-completion/completions/kv5208-cli share/icons/hicolor/scalable/apps/kv5208.svg \
     share/icons/hicolor/48x48/apps/kv5208.png share/icons/hicolor/256x256/apps/kv5208.png \
-    lib/udev/rules.d/70-kv5208.rules; do
+    share/mime/packages/kv5208.xml lib/udev/rules.d/70-kv5208.rules; do
     [ -e "$root/$f" ] || fail "not installed: $f"
 done
 desktop=$(ls "$root"/share/applications/*.desktop 2>/dev/null | head -n 1)
@@ -100,6 +100,14 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
         complete_line "kv5208-cli write --"' _ "$root/share/bash-completion/completions/kv5208-cli")
     [ "$completions" = "read
 --alignment --factory --port --help" ] || fail "bash completion gave: $completions"
+fi
+
+# The data file type: the MIME database accepts it and knows the data files' header.
+if command -v update-mime-database >/dev/null; then
+    update-mime-database "$root/share/mime" 2>"$tmp/mime.log" || { cat "$tmp/mime.log" >&2; fail "update-mime-database"; }
+    grep -q "application/x-kv5208-data" "$root/share/mime/types" 2>/dev/null || fail "no data file type"
+    head -c 7 "$tmp/new.dat" | grep -q -a -F -f - "$root/share/mime/magic" 2>/dev/null ||
+        fail "the data file type does not know the header of a new data file"
 fi
 
 # The desktop entry and the metainfo validate, when the validators are installed.
