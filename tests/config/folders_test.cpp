@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ const Case kCases[] = {
      true, kXdgConfig, kXdgData, "kvhome/", "kvhome/Chinese.Ini", true},
 };
 // clang-format on
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Folders : public ::testing::TestWithParam<Case> {
   protected:
