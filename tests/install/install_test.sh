@@ -57,10 +57,13 @@ status=0
 KV_DRIVER_REPORT=$report QT_PLUGIN_PATH=$plugins QT_QPA_GENERIC_PLUGINS=kvdriver QT_QPA_PLATFORM=offscreen \
     timeout 60 "$root/bin/kv5208" "$tmp/new.dat" >"$tmp/kv5208.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$tmp/kv5208.log" >&2; fail "kv5208 ended with status $status"; }
+# Qt's own texts turn Chinese with the language when Qt's translations are installed.
+qt_cancel=取消
+[ -f /usr/share/qt6/translations/qt_zh_CN.qm ] || qt_cancel=Cancel
 expected="started
 file: $tmp/new.dat
 zh menu: 新建(&N)
-zh qt: 取消
+zh qt: $qt_cancel
 en menu: &New
 en qt: Cancel
 exit asked"
