@@ -40,7 +40,8 @@ struct CommandLine {
     std::string HelpText() const {
         QString text = parser.helpText();
         text.replace("<executable_name>", "kv5208");
-        return text.toStdString() + "\nQt's own options (-platform, -style, -display ...) are accepted as well.\n";
+        return text.toStdString() +
+               "\nQt's own options (-platform, -style, -display ...) are accepted as well.\n";
     }
 };
 
@@ -97,8 +98,8 @@ int main(int argc, char* argv[]) {
                     if (!languageFound) kv::gui::LanguageLoaded(state, false, &mainFrm);
                     if (!file.isEmpty()) mainFrm.OpenDataFile(file);
                 } catch (const std::exception& e) {
-                    kv::gui::ShowMessageBox(state, kv::gui::Q(state.lang.Confirmation), QString::fromUtf8(e.what()),
-                                            kv::gui::kMsgOk, &mainFrm);
+                    kv::gui::ShowMessageBox(state, kv::gui::Q(state.lang.Confirmation),
+                                            QString::fromUtf8(e.what()), kv::gui::kMsgOk, &mainFrm);
                 }
             });
         });
