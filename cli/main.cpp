@@ -12,9 +12,14 @@
 namespace {
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: kv5208-cli COMMAND ...\n\ncommands:\n";
-    for (const auto& c : kvcli::Commands())
-        out << "  kv5208-cli " << c.usage << "\n";
+    // One usage line per command ("Usage:", then "  or:"), the form man page generators read.
+    const char* lead = "Usage: ";
+    for (const auto& c : kvcli::Commands()) {
+        out << lead << "kv5208-cli " << c.usage << "\n";
+        lead = "  or:  ";
+    }
+    out << lead << "kv5208-cli COMMAND --help\n";
+    out << "  or:  kv5208-cli --version\n";
 }
 
 } // namespace
@@ -23,6 +28,10 @@ int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(argc < 2 ? std::cerr : std::cout);
         return argc < 2 ? 2 : 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "kv5208-cli " << KV_VERSION << "\n";
+        return 0;
     }
     kvcli::Args args(argv + 2, argv + argc);
     for (const auto& c : kvcli::Commands()) {

@@ -6,6 +6,8 @@
 #include "ptylink.h"
 
 #include "files/datafile.h"
+#include "protocol/frames.h"
+#include "sim/demo.h"
 #include "sim/sim_radio.h"
 #include "state/models.h"
 #include "state/tall.h"
@@ -32,12 +34,13 @@ using kv::sim::FaultKind;
 using kv::sim::FrameKind;
 
 const char* const kUsage =
-    "usage: kv5208-sim --link PATH [options]\n"
+    "Usage: kv5208-sim --link PATH [options]\n"
     "\n"
     "Serves a simulated radio on a pseudo-terminal reachable at PATH until stopped (Ctrl+C).\n"
     "\n"
     "options:\n"
     "  --memory FILE.dat     start with the radio memory of a data file (default: a new image)\n"
+    "  --demo                start with a few channels in use instead of a new image\n"
     "  --save FILE.dat       save the radio memory into a data file after every exchange and at the end\n"
     "  --line-rate BAUD      let bytes take their time on the line (10 bits a byte), e.g. 4800\n"
     "  --silent              the radio answers nothing\n"
@@ -49,7 +52,12 @@ const char* const kUsage =
     "                        kinds: hello model ident ack block-read align-read record-read block-write\n"
     "                               align-write record-write time end\n"
     "                        faults: silent garble shorten extra:BYTE wrong refuse delay:MS hangup\n"
-    "  --verbose             print every frame received\n";
+    "  --verbose             print every frame received\n"
+    "  --help                show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "PATH must end in a number (/tmp/kv-sim0): kv5208 and kv5208-cli take the port number the\n"
+    "radio is greeted with from it.\n";
 
 kv::io::PtyLink* g_link = nullptr;
 
@@ -136,6 +144,7 @@ kv::sim::Fault ParseFault(const std::string& text) {
 struct Options {
     std::string link;
     std::string memory;
+    bool demo = false;
     std::string save;
     int lineRate = 0;
     bool verbose = false;
@@ -156,6 +165,8 @@ Options ParseOptions(int argc, char** argv) {
             o.link = value();
         else if (a == "--memory")
             o.memory = value();
+        else if (a == "--demo")
+            o.demo = true;
         else if (a == "--save")
             o.save = value();
         else if (a == "--line-rate")
@@ -174,10 +185,22 @@ Options ParseOptions(int argc, char** argv) {
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             std::exit(0);
+        } else if (a == "--version") {
+            std::cout << "kv5208-sim " << KV_VERSION << "\n";
+            std::exit(0);
         } else
             throw Failure("unknown option " + a);
     }
     if (o.link.empty()) throw Failure("--link PATH is required");
+    // The programs greet the radio with a number taken from the port name; a link they would
+    // refuse as a port is refused here, before anything is served.
+    try {
+        kv::protocol::PortNumber(o.link);
+    } catch (const std::exception&) {
+        throw Failure("the link " + o.link +
+                      " cannot be used as a port: its name must end in a number, e.g. " + o.link + "0");
+    }
+    if (o.demo && !o.memory.empty()) throw Failure("--demo and --memory exclude each other");
     return o;
 }
 
@@ -198,6 +221,7 @@ int Serve(const Options& o) {
         if (r.result != kv::LoadResult::Ok)
             throw std::runtime_error("cannot use " + o.memory + ": " + r.detail);
     }
+    if (o.demo) all.Image = kv::sim::DemoImage(all);
     kv::sim::SimRadio radio(all.Image);
     radio.setIdent(o.ident.value_or(all.ModelIdent));
     for (const auto& f : o.faults)

@@ -1,6 +1,7 @@
 #include "exchange/simulation.h"
 
 #include "exchange/portchoice.h"
+#include "sim/demo.h"
 #include "state/tall.h"
 
 #include <exception>
@@ -29,10 +30,8 @@ void SetSimulatedRadioLineRate(int baudRate) {
 io::SimulatedRadio& SimulatedRadioFor(const TALL& all) {
     Simulation& s = TheSimulation();
     if (!s.radio) {
-        // A radio of the model the user works with, holding a new image of it.
-        TALL fresh = all;
-        NewImage(fresh, false);
-        s.radio = std::make_unique<io::SimulatedRadio>(fresh.Image, fresh.ModelIdent, s.lineRate);
+        // A radio of the model the user works with, holding a new image of it with a few channels.
+        s.radio = std::make_unique<io::SimulatedRadio>(sim::DemoImage(all), all.ModelIdent, s.lineRate);
     }
     return *s.radio;
 }

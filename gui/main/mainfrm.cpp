@@ -1,5 +1,6 @@
 #include "main/mainfrm.h"
 
+#include "app/startup.h"
 #include "common/filedialogs.h"
 #include "common/icons.h"
 #include "common/messagebox.h"
@@ -925,6 +926,10 @@ void TfMainFrm::OpenFile() {
     if (!AskSaveChanges()) return;
     const QString path = AskFileName(state_, this, false, "Open", Q(state_.all.ProgramFolder), kDataFilter);
     if (path.isEmpty()) return;
+    OpenDataFile(path);
+}
+
+void TfMainFrm::OpenDataFile(const QString& path) {
     fileName_ = path;
     const LoadOutcome outcome = LoadDataFile(state_.all, S(path));
     if (outcome.result != LoadResult::Ok) {
@@ -1083,7 +1088,7 @@ void TfMainFrm::ChooseLanguage() {
     TfSetLanguage dialog(state_, this);
     dialog.exec();
     if (!dialog.changed()) return;
-    LoadLanguage(state_.all, state_.lang, state_.all.LanguageName);
+    const bool languageFound = LoadLanguage(state_.all, state_.lang, state_.all.LanguageName);
     ApplyLanguage(state_, this, true);
     UpdateStatus();
     CloseChildren();
@@ -1092,6 +1097,7 @@ void TfMainFrm::ChooseLanguage() {
     FitTree();
     UpdateEditActions();
     // The image is untouched by a language change, so its unsaved changes stay marked.
+    LanguageLoaded(state_, languageFound, this);
 }
 
 void TfMainFrm::TileChildren(Qt::Orientation orientation) {

@@ -53,6 +53,9 @@ class TfMainFrm : public QMainWindow, public MainServices {
 
     void BuildTree();
     void CloseChildren();
+    // Opens a data file into the image with the checks of the Open command, without its questions
+    // (the file named on the command line).
+    void OpenDataFile(const QString& path);
 
     const QString& fileName() const { return fileName_; }
     // The child window of that kind while it is open, else nullptr.

@@ -1271,7 +1271,7 @@ void TfDebugFrm::NewValues() {
 void TfDebugFrm::OpenFile() {
     const QString path = state_.hooks.fileDialog
                              ? state_.hooks.fileDialog(false, "", "", kDataFilter)
-                             : QFileDialog::getOpenFileName(this, QString(), QString(), kDataFilter);
+                             : QFileDialog::getOpenFileName(this, QString(), Q(state_.all.ProgramFolder), kDataFilter);
     if (path.isEmpty()) return;
     AlignmentFileName = path;
     const LoadOutcome outcome = kv::OpenAlignmentFile(state_.all, S(path));
@@ -1300,7 +1300,7 @@ void TfDebugFrm::SaveFile(bool saveAs) {
     if (AlignmentFileName.isEmpty()) {
         QString path = state_.hooks.fileDialog
                            ? state_.hooks.fileDialog(true, "", "", kDataFilter)
-                           : QFileDialog::getSaveFileName(this, QString(), QString(), kDataFilter, nullptr,
+                           : QFileDialog::getSaveFileName(this, QString(), Q(state_.all.ProgramFolder), kDataFilter, nullptr,
                                                           QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty()) return;
         if (QFileInfo(path).suffix().isEmpty()) path += ".dat";

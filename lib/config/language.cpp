@@ -5,7 +5,10 @@
 #include "config/sysinfo.h"
 #include "state/tall.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace kv {
 
@@ -47,6 +50,7 @@ constexpr std::array kMessageKeys = {
     KV_MESSAGE(PortError, "Cannot Open Communication Port."),
     KV_MESSAGE(Tel, ""),
     KV_MESSAGE(FileError, "The File is Error!"),
+    KV_MESSAGE(NoLanguage, "No language file was found. The program shows its built-in English texts."),
 };
 #undef KV_MESSAGE
 
@@ -69,33 +73,95 @@ std::span<const MessageKey> MessageKeys() {
     return kMessageKeys;
 }
 
-std::string LanguageFilePath(const TALL& all, std::string_view name) {
-    if (!IsPlainFileName(name)) return {};
-    return all.ProgramFolder + std::string(name) + kLanguageExtension;
+std::vector<std::string> LanguageSearchFolders(const TALL& all) {
+    if (all.LanguageFolders.empty()) return {all.ProgramFolder};
+    return all.LanguageFolders;
 }
 
-void LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name) {
+std::string LanguageFilePath(const TALL& all, std::string_view name) {
+    if (!IsPlainFileName(name)) return {};
+    const std::string fileName = std::string(name) + kLanguageExtension;
+    const std::vector<std::string> folders = LanguageSearchFolders(all);
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(folder + fileName, ec)) return folder + fileName;
+    }
+    // None exists: the first folder's, which reads as a missing file.
+    return folders.front() + fileName;
+}
+
+std::vector<std::string> FoundLanguages(const TALL& all) {
+    std::vector<std::string> names;
+    for (const std::string& folder : LanguageSearchFolders(all)) {
+        std::vector<std::string> here;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::filesystem::path& path = it->path();
+            std::error_code typeError;
+            if (path.extension() != kLanguageExtension || !it->is_regular_file(typeError)) continue;
+            const std::string base = path.stem().string();
+            if (!IsPlainFileName(base) || EqualsNoCase(base + kLanguageExtension, kSysInfoFile)) continue;
+            here.push_back(base);
+        }
+        std::sort(here.begin(), here.end());
+        for (std::string& base : here)
+            if (std::find(names.begin(), names.end(), base) == names.end()) names.push_back(std::move(base));
+    }
+    return names;
+}
+
+void AppendFoundLanguages(const TALL& all, std::vector<std::string>& fileNames) {
+    for (std::string& name : FoundLanguages(all)) {
+        const bool listed = std::any_of(fileNames.begin(), fileNames.end(),
+                                        [&](const std::string& f) { return EqualsNoCase(f, name); });
+        if (!listed) fileNames.push_back(std::move(name));
+    }
+}
+
+bool LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name) {
     // Start from the English texts, so that nothing of a previous language survives a key that
     // the new file lacks.
     lang = TLanguage{};
     const std::string path = LanguageFilePath(all, name);
-    if (path.empty()) return;
-    const IniFile ini = IniFile::Load(path);
+    if (path.empty()) return false;
+    std::string error;
+    const IniFile ini = IniFile::Load(path, &error);
+    std::error_code ec;
+    const bool found = error.empty() && std::filesystem::is_regular_file(path, ec);
 
     lang.FontName = Unquoted(ini.Get(kLanguageSection, "FontName", lang.FontName));
     if (auto size = ParseInteger(Unquoted(ini.Get(kLanguageSection, "FontSize", ""))))
         if (*size >= kMinFontSize && *size <= kMaxFontSize) lang.FontSize = static_cast<std::int32_t>(*size);
+    lang.Locale = Unquoted(ini.Get(kLanguageSection, "Locale", lang.Locale));
     for (const auto& m : kMessageKeys)
         lang.*m.field = Unquoted(ini.Get(kLanguageSection, m.key, m.englishDefault));
+    return found;
 }
 
 void ListLanguages(const TALL& all, std::vector<std::string>& displayNames,
                    std::vector<std::string>& fileNames) {
     const IniFile ini = IniFile::Load(all.ProgramFolder + kSysInfoFile);
+    const std::size_t firstFile = fileNames.size();
     for (auto& item : SplitList(ini.Get(kSysInfoSection, "Language", kDefaultLanguageList)))
         fileNames.push_back(std::move(item));
+    const std::size_t firstDisplay = displayNames.size();
     for (auto& item : SplitList(ini.Get(kSysInfoSection, all.LanguageName, kDefaultLanguageList)))
         displayNames.push_back(std::move(item));
+
+    // Language files found in the folders that the list does not name follow it, shown by their
+    // file names. The display names are first lined up with the listed files, so that both lists
+    // keep corresponding by position.
+    std::vector<std::string> files(fileNames.begin() + static_cast<std::ptrdiff_t>(firstFile), fileNames.end());
+    const std::size_t listed = files.size();
+    AppendFoundLanguages(all, files);
+    if (files.size() == listed) return;
+    displayNames.resize(firstDisplay + listed);
+    for (std::size_t i = 0; i < listed; ++i)
+        if (displayNames[firstDisplay + i].empty()) displayNames[firstDisplay + i] = files[i];
+    for (std::size_t i = listed; i < files.size(); ++i) {
+        fileNames.push_back(files[i]);
+        displayNames.push_back(files[i]);
+    }
 }
 
 } // namespace kv

@@ -18,6 +18,7 @@ inline constexpr const char* kLanguageSection = "Language";
 struct TLanguage {
     std::string FontName = "Courier New";
     std::int32_t FontSize = 10;
+    std::string Locale; // locale of Qt's own dialog texts for this language ("zh_CN"); empty: none
     std::string Confirmation = "Confirmation";
     std::string ExitProgram = "Do you wish to exit program?";
     std::string SaveProgram = "Do you wish to save the changes?";
@@ -43,6 +44,7 @@ struct TLanguage {
     std::string PortError = "Cannot Open Communication Port.";
     std::string Tel;
     std::string FileError = "The File is Error!";
+    std::string NoLanguage = "No language file was found. The program shows its built-in English texts.";
 
     // The text of a message key ("ComError" ...); the key itself when it is not a message key.
     std::string Text(std::string_view key) const;
@@ -57,14 +59,24 @@ struct MessageKey {
 // Every message key of TLanguage, in declaration order (FontName and FontSize excluded).
 std::span<const MessageKey> MessageKeys();
 
-// Path of a language file in the program folder; empty when the name is not a plain file name.
+// Folders searched for language files: LanguageFolders, or the program folder when none are set.
+std::vector<std::string> LanguageSearchFolders(const TALL& all);
+// Path of a language file: the first search folder that holds it (a user's file wins over the
+// installed one of the same name); the first folder's path when none does; empty when the name is
+// not a plain file name.
 std::string LanguageFilePath(const TALL& all, std::string_view name);
+// Base names of the language files ("<name>.Ini", SysInfo.Ini excluded) in the search folders:
+// each folder's sorted, in search order, a name found twice counted once.
+std::vector<std::string> FoundLanguages(const TALL& all);
+// Appends the found languages that fileNames does not hold yet (names compared case-insensitively).
+void AppendFoundLanguages(const TALL& all, std::vector<std::string>& fileNames);
 // Fills lang from the language file of that name; missing file or keys give the English defaults,
 // and so do a file that cannot be read and a name that is not a plain file name. FontSize outside
 // 6..72 or not a whole number gives 10. A text in double quotes keeps its blanks, without the quotes.
-void LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name);
+// True when the file was found and read.
+bool LoadLanguage(const TALL& all, TLanguage& lang, std::string_view name);
 // Appends the language list of SysInfo.Ini: file names ("Language") and display names (key named
-// after the current LanguageName).
+// after the current LanguageName), followed by the found languages the list does not name.
 void ListLanguages(const TALL& all, std::vector<std::string>& displayNames,
                    std::vector<std::string>& fileNames);
 

@@ -1,6 +1,7 @@
 #include "config/sysinfo.h"
 
 #include "codec/numtext.h"
+#include "config/folders.h"
 #include "config/ini.h"
 #include "config/language.h"
 #include "protocol/handshake.h"
@@ -8,9 +9,9 @@
 #include "state/tall.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <filesystem>
 #include <limits>
-#include <unistd.h>
+#include <system_error>
 
 namespace kv {
 
@@ -34,20 +35,7 @@ std::string SysInfoPath(const TALL& all) {
 } // namespace
 
 std::string ResolveProgramFolder() {
-    std::string folder;
-    if (const char* home = std::getenv("KV5208_HOME"); home && *home) {
-        folder = home;
-    } else {
-        char buf[4096];
-        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
-        if (n > 0 && static_cast<std::size_t>(n) < sizeof buf) {
-            folder.assign(buf, static_cast<std::size_t>(n));
-            folder.erase(folder.find_last_of('/') + 1);
-        }
-        if (folder.empty()) folder = "./";
-    }
-    if (folder.back() != '/') folder += '/';
-    return folder;
+    return SettingsFolder(CurrentFolderEnvironment());
 }
 
 std::vector<std::string> SplitList(std::string_view text) {
@@ -103,6 +91,10 @@ void LoadSystemSettings(TALL& all) {
     }
 
     auto list = SplitList(ini.Get(kSysInfoSection, "Language_SW", kDefaultLanguageList));
+    // A language chosen from the files found beside the listed ones (a translator's own file)
+    // keeps its place after them, so its number still names it at the next start.
+    if (list.size() >= 2 && all.LanguageId >= 0 && static_cast<std::size_t>(all.LanguageId) >= list.size())
+        AppendFoundLanguages(all, list);
     if (list.size() < 2 || all.LanguageId < 0 || static_cast<std::size_t>(all.LanguageId) >= list.size() ||
         !IsPlainFileName(list[static_cast<std::size_t>(all.LanguageId)])) {
         // The language name becomes a file name: one that could point elsewhere is not taken.
@@ -115,6 +107,9 @@ void LoadSystemSettings(TALL& all) {
 
 bool SaveSystemSettings(const TALL& all, std::string* error) {
     const std::string path = SysInfoPath(all);
+    // The user's settings folder is made on the first save.
+    std::error_code made;
+    std::filesystem::create_directories(all.ProgramFolder, made);
     std::string loadError;
     IniFile ini = IniFile::Load(path, &loadError);
     if (!loadError.empty()) {
@@ -126,8 +121,10 @@ bool SaveSystemSettings(const TALL& all, std::string* error) {
     return ini.Save(path, error);
 }
 
-void StartUp(TALL& all, TLanguage& lang) {
-    all.ProgramFolder = ResolveProgramFolder();
+bool StartUp(TALL& all, TLanguage& lang) {
+    const FolderEnvironment env = CurrentFolderEnvironment();
+    all.ProgramFolder = SettingsFolder(env);
+    all.LanguageFolders = LanguageFolders(env);
     all.ShowTestOnline = 0;
     all.CurrentChannel = 1;
     all.AppIconOnRoot = 1;
@@ -141,10 +138,11 @@ void StartUp(TALL& all, TLanguage& lang) {
     // immutable ModelTable().
     TModelList models;
     BuildModelTable(all, models);
-    LoadLanguage(all, lang, all.LanguageName);
+    const bool languageFound = LoadLanguage(all, lang, all.LanguageName);
     // The identification exchange presents this machine by a code derived from the model tag, the
     // first disk's serial number and the processor signature.
     all.HostCode = protocol::HostCodeOf(protocol::BuildHostIdentifier(all.HostTag));
+    return languageFound;
 }
 
 } // namespace kv

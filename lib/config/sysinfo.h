@@ -14,22 +14,24 @@ struct TLanguage;
 inline constexpr const char* kSysInfoFile = "SysInfo.Ini";
 inline constexpr const char* kSysInfoSection = "SysInfo";
 
-// Folder of the program with a trailing '/': $KV5208_HOME when set, else the executable's folder.
+// Folder of the settings with a trailing '/' for this process (SettingsFolder of config/folders.h).
 std::string ResolveProgramFolder();
 // Splits a "|"-separated list; blanks and control characters also end an item, and an item
 // starting with a double quote runs to the matching quote.
 std::vector<std::string> SplitList(std::string_view text);
 // Reads SysInfo.Ini of the program folder into PortName, LanguageId and LanguageName.
 void LoadSystemSettings(TALL& all);
-// Writes "Com" and "Language_ID" into SysInfo.Ini, keeping every other line of the file; false with
+// Writes "Com" and "Language_ID" into SysInfo.Ini, keeping every other line of the file and creating
+// the settings folder when it does not exist yet; false with
 // a reason when it cannot be written, or when an existing file cannot be read (it is left untouched
 // rather than replaced by the two keys alone).
 bool SaveSystemSettings(const TALL& all, std::string* error = nullptr);
 // True when a name is a plain file name (no path separators, not "." or "..", no NUL, not empty):
 // language and similar names from settings files can never lead outside the program folder.
 bool IsPlainFileName(std::string_view name);
-// The start-up steps that need no window: program folder, fixed fields, settings, model table and
-// the texts of the chosen language, and the host code of this machine.
-void StartUp(TALL& all, TLanguage& lang);
+// The start-up steps that need no window: settings and language folders, fixed fields, settings, model table and
+// the texts of the chosen language, and the host code of this machine. True when the chosen
+// language's file was found.
+bool StartUp(TALL& all, TLanguage& lang);
 
 } // namespace kv

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -18,7 +19,8 @@ struct TALL {
     std::int32_t CurrentChannel = 1;    // 1-based channel selected in tree, grid and edit window
     std::uint8_t BaudRate = 0;          // baud-rate code handed to the port: 6 selects 4800 baud
     std::string PortName;               // communication port, e.g. "COM1" or "/dev/ttyUSB0"
-    std::string ProgramFolder;          // folder of the program, ending with '/'
+    std::string ProgramFolder;          // folder of SysInfo.Ini and the marker file, ending with '/'
+    std::vector<std::string> LanguageFolders; // language file folders, first match wins; none: ProgramFolder
     std::string TitlePrefix;            // text before ProductName in title, tree root and about box
     std::string ProductName;            // "KV-5208"
     std::int32_t AppIconOnRoot = 0;     // 1: the tree's root shows the application icon

@@ -1,4 +1,5 @@
 #include "config/sysinfo.h"
+#include "config/folders.h"
 
 #include "config/ini.h"
 #include "config/language.h"
@@ -217,14 +218,25 @@ TEST(SaveSettings, LeavesAFileItCannotReadUntouched) {
 
 TEST(SaveSettings, ReportsAFolderThatCannotBeWritten) {
     TempDir dir;
+    dir.Write("plain", "a file where the folder would be");
     kv::TALL all;
-    all.ProgramFolder = dir.Folder() + "missing/";
+    all.ProgramFolder = dir.File("plain") + "/kv5208/";
     std::string error;
     EXPECT_FALSE(kv::SaveSystemSettings(all, &error));
-    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
 }
 
-TEST(ProgramFolder, FromTheEnvironmentOrTheProgramFile) {
+TEST(SaveSettings, CreatesTheSettingsFolderOnTheFirstSave) {
+    TempDir dir;
+    kv::TALL all;
+    all.ProgramFolder = dir.Folder() + ".config/kv5208/";
+    all.PortName = "COM2";
+    std::string error;
+    ASSERT_TRUE(kv::SaveSystemSettings(all, &error)) << error;
+    EXPECT_EQ(dir.Read(".config/kv5208/SysInfo.Ini"), "[SysInfo]\nCom=COM2\nLanguage_ID=0\n");
+}
+
+TEST(ProgramFolder, FromTheEnvironment) {
     {
         kvtest::ScopedEnv home("KV5208_HOME", "/opt/kv5208");
         EXPECT_EQ(kv::ResolveProgramFolder(), "/opt/kv5208/");
@@ -235,8 +247,12 @@ TEST(ProgramFolder, FromTheEnvironmentOrTheProgramFile) {
     }
     for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
         kvtest::ScopedEnv home("KV5208_HOME", unset);
+        kvtest::ScopedEnv config("XDG_CONFIG_HOME", "/tmp/config");
+        const kv::FolderEnvironment env = kv::CurrentFolderEnvironment();
+        EXPECT_EQ(env.programHome, "");
+        EXPECT_EQ(env.configHome, "/tmp/config/");
         // The test program runs from the build's bin folder.
-        EXPECT_EQ(kv::ResolveProgramFolder(), std::filesystem::canonical(KV_BIN_DIR).string() + "/");
+        EXPECT_EQ(env.executableFolder, std::filesystem::canonical(KV_BIN_DIR).string() + "/");
     }
 }
 

@@ -1,5 +1,6 @@
 // End to end: kv5208-cli reads and writes kv5208-sim through a pseudo-terminal and the real serial
 // port driver, as a user would with a radio on a cable.
+#include "codec/channel.h"
 #include "files/datafile.h"
 #include "support/fixtures.h"
 
@@ -194,6 +195,25 @@ TEST_F(EndToEnd, SecondSimulatorLeavesAServedLinkAlone) {
     ASSERT_TRUE(fs::is_symlink(Port()));
     EXPECT_EQ(fs::read_symlink(Port()).string(), target);
     EXPECT_EQ(Cli({"read", "--port", Port(), "-o", Path("read.dat")}).status, 0);
+}
+
+TEST_F(EndToEnd, SimulatorRefusesALinkNameNoProgramCouldUse) {
+    const std::string line = "timeout 5 " + Quote(std::string(KV_BIN_DIR) + "/kv5208-sim") + " --link " +
+                             Quote(Path("sim")) + " >/dev/null 2>" + Quote(Path("refused.txt"));
+    const int raw = std::system(line.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
+    std::ifstream e(Path("refused.txt"));
+    std::stringstream ss;
+    ss << e.rdbuf();
+    EXPECT_NE(ss.str().find("must end in a number"), std::string::npos) << ss.str();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("sim"))));
+}
+
+TEST_F(EndToEnd, DemonstrationMemoryHasChannelsToRead) {
+    StartSim({"--demo"});
+    ASSERT_EQ(Cli({"read", "--port", Port(), "-o", Path("read.dat")}).status, 0);
+    kv::TALL all = Load(Path("read.dat"));
+    EXPECT_EQ(kv::CountChannels(all, 16, kv::kInUseMap), 4);
 }
 
 TEST_F(EndToEnd, MissingPortGivesTheSystemsReason) {
