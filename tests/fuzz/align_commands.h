@@ -47,11 +47,12 @@ struct ValueWrite {
 };
 
 // Presents the engine as the parameter adjustment window does, checking what it is told: the
-// progress bar stays within its maximum, and a closed port is closed. A script that awaits
-// replies must keep a timer running; between scripts the engine rightly waits for the user.
+// progress bar stays within its maximum, and a closed port is closed. While the engine keeps the
+// window busy (a bulk script runs) a timer must run, so the window always comes back to the user;
+// between scripts the engine rightly waits for the user with no timer.
 inline void PresentAlignEngine(ContractDriver& driver, kv::protocol::AlignEngine& engine) {
     using kv::protocol::AlignNotice;
-    driver.mustKeepTimer = [&engine] { return engine.running(); };
+    driver.mustKeepTimer = [&engine] { return engine.busy(); };
     auto progressMax = std::make_shared<int>(0);
     engine.setNotify([&engine, progressMax](const AlignNotice& n) {
         if (n.kind == AlignNotice::Kind::ProgressShown) *progressMax = n.value;

@@ -3,9 +3,40 @@
 #include "fuzz_support.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kvfuzz {
+
+namespace {
+
+// With KV_FUZZ_TRACE set, every event and the actions answered are printed: how to read a finding.
+void Trace(const char* event, const kv::protocol::Actions& actions, std::int64_t now) {
+    static const bool on = std::getenv("KV_FUZZ_TRACE") != nullptr;
+    if (!on) return;
+    std::fprintf(stderr, "%8lld ms  %-10s ->", static_cast<long long>(now), event);
+    for (const auto& a : actions) {
+        switch (a.kind) {
+        case kv::protocol::ActionKind::Wait: std::fprintf(stderr, " wait %d", a.ms); break;
+        case kv::protocol::ActionKind::Purge: std::fprintf(stderr, " purge"); break;
+        case kv::protocol::ActionKind::Send:
+            std::fprintf(stderr, " send[%zu:%02X..] await %d", a.bytes.size(), a.bytes.empty() ? 0 : a.bytes[0],
+                         a.replyLength);
+            break;
+        case kv::protocol::ActionKind::StartTimer: std::fprintf(stderr, " start %d (%d ms)", a.timer, a.ms); break;
+        case kv::protocol::ActionKind::StopTimer: std::fprintf(stderr, " stop %d", a.timer); break;
+        case kv::protocol::ActionKind::Progress: std::fprintf(stderr, " progress %d/%d", a.pos, a.max); break;
+        case kv::protocol::ActionKind::Message: std::fprintf(stderr, " message %s", a.messageKey.c_str()); break;
+        case kv::protocol::ActionKind::Finished:
+            std::fprintf(stderr, " FINISHED %d %s", static_cast<int>(a.outcome), a.messageKey.c_str());
+            break;
+        }
+    }
+    std::fprintf(stderr, "\n");
+}
+
+} // namespace
 
 using kv::protocol::Action;
 using kv::protocol::ActionKind;
@@ -32,7 +63,8 @@ void ContractDriver::FireTimer() {
     const int timer = due->first;
     now_ = std::max(now_, due->second.first);
     timers_.erase(due);
-    Perform(engine_.onTimer(timer), "timer");
+    const std::string event = "timer " + std::to_string(timer);
+    Perform(engine_.onTimer(timer), event.c_str());
 }
 
 void ContractDriver::LineError() {
@@ -44,6 +76,7 @@ void ContractDriver::Cancel() {
 }
 
 void ContractDriver::Perform(const Actions& actions, const char* event) {
+    Trace(event, actions, now_);
     const std::string where = std::string("answer to ") + event;
     if (!open_) {
         // The driver has closed the port; whatever still reaches the engine changes nothing.

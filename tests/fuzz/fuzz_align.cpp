@@ -113,9 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     KV_FUZZ_CHECK(driver.finishes() == 1, "the window's exchange finishes exactly once");
     // The alignment exchange only ever changes the local copy of the alignment values.
-    for (int i = 0; i < kv::kImageSize; ++i)
-        if (i < kv::kAlignStart || i > kv::kAlignEnd)
-            KV_FUZZ_CHECK(all.Image[static_cast<std::size_t>(i)] == before.Image[static_cast<std::size_t>(i)],
-                          "the alignment exchange changes nothing outside the alignment region");
+    KV_FUZZ_CHECK(SameImageOutside(all.Image, before.Image, {{kv::kAlignStart, kv::kAlignEnd}}),
+                  "the alignment exchange changes nothing outside the alignment region");
     return 0;
 }

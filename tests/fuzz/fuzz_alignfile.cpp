@@ -15,13 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kv::TALL before = all;
 
     const bool opened = kv::LoadAlignmentFileBytes(all, file).result == kv::LoadResult::Ok;
-    for (int i = 0; i < kv::kImageSize; ++i) {
-        const bool alignment = i >= kv::kAlignStart && i <= kv::kAlignEnd;
-        if (!opened || !alignment)
-            KV_FUZZ_CHECK(all.Image[static_cast<std::size_t>(i)] == before.Image[static_cast<std::size_t>(i)],
-                          opened ? "an alignment file changes only the alignment region"
-                                 : "an alignment file that does not open changes nothing");
-    }
+    if (opened)
+        KV_FUZZ_CHECK(kvfuzz::SameImageOutside(all.Image, before.Image, {{kv::kAlignStart, kv::kAlignEnd}}),
+                      "an alignment file changes only the alignment region");
+    else
+        KV_FUZZ_CHECK(all.Image == before.Image, "an alignment file that does not open changes nothing");
     KV_FUZZ_CHECK(all.Modified == before.Modified && all.ModelName == before.ModelName,
                   "an alignment file leaves the flags and the model");
     if (!opened) return 0;

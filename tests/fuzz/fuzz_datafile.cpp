@@ -42,11 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const kv::TALL opened = all;
     const std::vector<std::uint8_t> saved = kv::BuildDataFile(all);
-    for (int i = 0; i < kv::kImageSize; ++i)
-        if (i < kv::kDateStampOffset || i >= kv::kDateStampOffset + kv::kDateStampLength)
-            KV_FUZZ_CHECK(all.Image[static_cast<std::size_t>(i)] == opened.Image[static_cast<std::size_t>(i)],
-                          "saving changes only the date stamp of the image");
-    kv::TALL again = kvfuzz::NewState("KV-5208(VHF)", "136 - 174MHz");
+    KV_FUZZ_CHECK(kvfuzz::SameImageOutside(all.Image, opened.Image,
+                                           {{kv::kDateStampOffset, kv::kDateStampOffset + kv::kDateStampLength - 1}}),
+                  "saving changes only the date stamp of the image");
+    kv::TALL again = kvfuzz::NewState();
     KV_FUZZ_CHECK(kv::LoadDataFileBytes(again, saved).result == kv::LoadResult::Ok, "a saved file opens");
     KV_FUZZ_CHECK(again.ModelName == all.ModelName && again.BandText == all.BandText &&
                       again.ChannelCount == all.ChannelCount,

@@ -9,23 +9,10 @@
 #include "protocol/frames.h"
 #include "protocol/read_engine.h"
 
-#include <algorithm>
-
 namespace {
 
 using kv::protocol::Outcome;
 using namespace kvfuzz;
-
-// True when the two images differ only inside the given offset ranges (first, last).
-bool SameOutside(const kv::RadioImage& a, const kv::RadioImage& b,
-                 std::initializer_list<std::pair<int, int>> ranges) {
-    for (int i = 0; i < kv::kImageSize; ++i) {
-        const bool inside = std::any_of(ranges.begin(), ranges.end(),
-                                        [i](const auto& r) { return i >= r.first && i <= r.second; });
-        if (!inside && a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)]) return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -60,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case ExchangeKind::Write:
             // Model header, date stamp and password record are all the writing changes.
-            KV_FUZZ_CHECK(SameOutside(all.Image, before.Image,
+            KV_FUZZ_CHECK(SameImageOutside(all.Image, before.Image,
                                       {{kv::kModelHeaderOffset, kv::kBandCodeOffset},
                                        {kv::kDateStampOffset, kv::kDateStampOffset + kv::kDateStampLength - 1},
                                        {kv::kPasswordOffset, kv::kPasswordOffset + 15}}),
                           "a writing changes the image only in the header, the date stamp and the password");
             break;
         case ExchangeKind::PasswordChange:
-            KV_FUZZ_CHECK(SameOutside(all.Image, before.Image, {{kv::kPasswordOffset, kv::kPasswordOffset + 15}}),
+            KV_FUZZ_CHECK(SameImageOutside(all.Image, before.Image, {{kv::kPasswordOffset, kv::kPasswordOffset + 15}}),
                           "a password change touches only the password record");
             KV_FUZZ_CHECK(all.Modified == before.Modified && all.CurrentPassword == before.CurrentPassword,
                           "a password change leaves Modified and the current password");

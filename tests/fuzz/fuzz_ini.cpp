@@ -83,7 +83,10 @@ void AsSysInfo(Input& in) {
     again.ProgramFolder = all.ProgramFolder;
     kv::LoadSystemSettings(again);
     KV_FUZZ_CHECK(again.PortName == all.PortName, "the port survives saving the settings");
-    KV_FUZZ_CHECK(again.LanguageId == all.LanguageId && again.LanguageName == all.LanguageName,
+    // A language choice that could not be used gave English as language 0; saved, language 0 is
+    // then the first item of the file's list, which may be another name.
+    const bool fellBack = all.LanguageId == 0 && all.LanguageName == "English";
+    KV_FUZZ_CHECK(again.LanguageId == all.LanguageId && (again.LanguageName == all.LanguageName || fellBack),
                   "the language survives saving the settings");
     const kv::IniFile rewritten = kv::IniFile::Load(path);
     for (const char* key : {"Language_SW", "Language", "SuperPassword", "English"})

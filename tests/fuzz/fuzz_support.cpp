@@ -3,6 +3,7 @@
 #include "protocol/handshake.h"
 #include "state/models.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,16 @@ kv::TALL NewState(const std::string& modelName, const std::string& band) {
     all.HostCode = kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier("KV52", src));
     all.Modified = 0;
     return all;
+}
+
+bool SameImageOutside(const kv::RadioImage& a, const kv::RadioImage& b, std::initializer_list<ImageRange> ranges) {
+    kv::RadioImage x = a;
+    kv::RadioImage y = b;
+    for (const ImageRange& r : ranges) {
+        std::fill(x.begin() + r.first, x.begin() + r.last + 1, 0);
+        std::fill(y.begin() + r.first, y.begin() + r.last + 1, 0);
+    }
+    return x == y;
 }
 
 const std::string& ScratchFolder() {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,14 @@ class Output {
 // A state record as the program sets it up at start: product fields, a model in its band, a new
 // image, port COM3 and the host code of a fixed machine.
 kv::TALL NewState(const std::string& modelName = "KV-5208(UHF)", const std::string& band = "400 - 480MHz");
+
+// Offsets first..last of the image.
+struct ImageRange {
+    int first, last;
+};
+// True when the two images differ at most inside the given ranges. (One comparison of whole
+// copies: a byte loop would feed the fuzzer thousands of comparisons that say nothing.)
+bool SameImageOutside(const kv::RadioImage& a, const kv::RadioImage& b, std::initializer_list<ImageRange> ranges);
 
 // A folder of this process for files the targets write, ending with '/'. Made on first use.
 const std::string& ScratchFolder();

@@ -26,9 +26,11 @@ void Frequency(Input& in) {
     const std::string text = in.text(SIZE_MAX);
     kv::TALL all = kvfuzz::NewState();
     try {
+        // Stored bytes mean a frequency when they hold a positive count below 2^31; the rest
+        // (-1 is "no frequency") never passes the editors' checks.
         const kv::FreqBytes bytes = kv::EncodeFreq(text);
-        if (bytes != kv::FreqBytes{0xFF, 0xFF, 0xFF, 0xFF}) {
-            const std::string decoded = kv::FreqToText(kv::DecodeFreq(bytes));
+        if (const double mhz = kv::DecodeFreq(bytes); mhz > 0) {
+            const std::string decoded = kv::FreqToText(mhz);
             KV_FUZZ_CHECK(kv::EncodeFreq(decoded) == bytes, "a stored frequency reads back to the same bytes");
         }
     } catch (const kv::ConversionError&) {
@@ -82,10 +84,9 @@ void Digits(Input& in) {
                   "digits read back as stored, unknown characters as 0, padded with *");
     const int first = kv::kSettingsOffset + base;
     const int last = first + (count + 1) / 2 - 1;
-    for (int i = 0; i < kv::kImageSize; ++i)
-        if (i < first || i > last)
-            KV_FUZZ_CHECK(all.Image[static_cast<std::size_t>(i)] == before.Image[static_cast<std::size_t>(i)],
-                          "digits change only their own setting bytes");
+    KV_FUZZ_CHECK(count == 0 ? all.Image == before.Image
+                             : kvfuzz::SameImageOutside(all.Image, before.Image, {{first, last}}),
+                  "digits change only their own setting bytes");
 }
 
 void Port(Input& in) {

@@ -32,6 +32,29 @@ using namespace kvfuzz;
 
 fs::path gCorpus;
 
+// Seeds do not change from one generation to the next: images carry a fixed date stamp.
+constexpr const char* kSeedStamp = "2024-03-05 14:07:09";
+
+kv::TALL SeedState() {
+    kv::TALL all = NewState();
+    kv::WriteDateStamp(std::span<std::uint8_t, kv::kDateStampLength>(all.Image.data() + kv::kDateStampOffset,
+                                                                     kv::kDateStampLength),
+                       kSeedStamp);
+    return all;
+}
+
+// A data file of the image with the fixed stamp in its closing block (saving stamps the time).
+std::vector<std::uint8_t> SeedDataFile(kv::TALL& all) {
+    kv::WriteDateStamp(std::span<std::uint8_t, kv::kDateStampLength>(all.Image.data() + kv::kDateStampOffset,
+                                                                     kv::kDateStampLength),
+                       kSeedStamp);
+    std::vector<std::uint8_t> file = kv::BuildDataFile(all);
+    kv::WriteDateStamp(std::span<std::uint8_t, kv::kDateStampLength>(file.data() + file.size() - kv::kBlockSize,
+                                                                     kv::kDateStampLength),
+                       kSeedStamp);
+    return file;
+}
+
 void Seed(const std::string& target, const std::string& name, std::span<const std::uint8_t> bytes) {
     const fs::path folder = gCorpus / target;
     fs::create_directories(folder);
@@ -78,7 +101,7 @@ void Pump(ContractDriver& driver, kv::sim::SimRadio& radio, Output& out) {
 
 void ExchangeSeed(const std::string& name, ExchangeKind kind, std::uint8_t flags, Outcome expected) {
     const ExchangeSetup setup{kind, flags};
-    kv::TALL all = NewState();
+    kv::TALL all = SeedState();
     setup.Apply(all);
     kv::sim::SimRadio radio(all.Image);
     Output out;
@@ -95,7 +118,7 @@ void ExchangeSeed(const std::string& name, ExchangeKind kind, std::uint8_t flags
 }
 
 void AlignSeed() {
-    kv::TALL all = NewState();
+    kv::TALL all = SeedState();
     kv::StoreAlignmentDefaults(all);
     kv::sim::SimRadio radio(all.Image);
     kv::sim::SimService service;
@@ -157,12 +180,12 @@ int main(int argc, char** argv) {
     gCorpus = source / "tests" / "fuzz" / "corpus";
 
     // Data and alignment files of a new image.
-    kv::TALL all = NewState();
-    Seed("datafile", "new.dat", kv::BuildDataFile(all));
+    kv::TALL all = SeedState();
+    Seed("datafile", "new.dat", SeedDataFile(all));
     all.AlignmentIncluded = 1;
     all.FactoryIncluded = 1;
     kv::StoreAlignmentDefaults(all);
-    Seed("datafile", "new-service.dat", kv::BuildDataFile(all));
+    Seed("datafile", "new-service.dat", SeedDataFile(all));
     Seed("alignfile", "defaults.bin", kv::BuildAlignmentFile(all));
 
     // INI texts: the first byte says how the target reads the text.
