@@ -3,11 +3,13 @@
 // encoded and decoded back:
 //   0 frequency typed into the grid   1 tone   2 DTMF digits   3 port name   4 band text
 //   5 any channel field (all or nothing)   6 decimal and whole numbers
+//   7 the factory window's fields (each a length byte and its text; all or nothing)
 #include "fuzz_support.h"
 
 #include "codec/channel.h"
 #include "codec/channel_edit.h"
 #include "codec/dtmf.h"
+#include "codec/factory.h"
 #include "codec/freq.h"
 #include "codec/numtext.h"
 #include "codec/tone.h"
@@ -15,6 +17,7 @@
 #include "state/models.h"
 #include "state/tall.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -146,11 +149,48 @@ void Numbers(Input& in) {
         KV_FUZZ_CHECK(kv::ParseInteger(std::to_string(*whole)) == whole, "a whole number reads back");
 }
 
+// The text a field of n bytes shows for typed text: what fits, without the 0xFF bytes of an empty cell.
+std::string Shown(std::string_view typed, std::size_t n) {
+    std::string out(typed.substr(0, std::min(n, typed.size())));
+    out.erase(std::remove(out.begin(), out.end(), '\xFF'), out.end());
+    return out;
+}
+
+void FactoryFields(Input& in) {
+    kv::FactoryFields fields;
+    for (std::string* f : {&fields.salesArea, &fields.userPassword, &fields.serial, &fields.factoryTime})
+        *f = in.text(in.byte());
+    fields.message = in.text(SIZE_MAX);
+    kv::FactoryRecords records;
+    records.fill(0xA5);
+    const kv::FactoryRecords before = records;
+    try {
+        kv::GatherFactoryFields(fields, records, [](int lo, int) { return lo; });
+    } catch (const kv::ConversionError&) {
+        KV_FUZZ_CHECK(records == before, "factory fields that cannot be stored change no record");
+        return;
+    }
+    const kv::FactoryFields shown = kv::FieldsOfRecords(records);
+    KV_FUZZ_CHECK(shown.salesArea == Shown(fields.salesArea, kv::kFactoryRecordSize) &&
+                      shown.serial == Shown(fields.serial, kv::kFactoryRecordSize) &&
+                      shown.message == Shown(fields.message, kv::kMessageLength),
+                  "factory texts read back as typed, cut to their fields");
+    KV_FUZZ_CHECK(shown.userPassword == kv::Trim(fields.userPassword).substr(0, kv::kUserPasswordLength),
+                  "the user password reads back (as much as the record holds)");
+    // A year of other than four digits shows in a form that does not read back (left as it is).
+    if (shown.factoryTime.size() == 19) {
+        kv::FactoryRecords again = records;
+        kv::WriteDateStamp(kv::Record(again, kv::record::kFactoryTime).first<kv::kDateStampLength>(),
+                           shown.factoryTime);
+        KV_FUZZ_CHECK(again == records, "a shown factory time stores the same bytes");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
-    switch (in.byte() % 7) {
+    switch (in.byte() % 8) {
     case 0:
         Frequency(in);
         break;
@@ -169,8 +209,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5:
         ChannelField(in);
         break;
-    default:
+    case 6:
         Numbers(in);
+        break;
+    default:
+        FactoryFields(in);
         break;
     }
     return 0;

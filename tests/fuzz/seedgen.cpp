@@ -208,6 +208,9 @@ int main(int argc, char** argv) {
     Seed("usertext", "field-tone", 5, std::string("\x02\x02\x01") + "D754N");
     Seed("usertext", "field-power", 5, std::string("\x04\x05\x01") + "1");
     Seed("usertext", "numbers", 6, " -12.5 ");
+    Seed("usertext", "factory", 7,
+         std::string("\x05") + "North" + "\x06" + " 1234 " + "\x08" + "SN-00042" + "\x13" + "2024-03-05 14:07:09" +
+             "Welcome to the KV-5208, programmed on the bench.");
 
     // Complete exchanges with the simulated radio.
     ExchangeSeed("read", ExchangeKind::Read, 0, Outcome::Success);
