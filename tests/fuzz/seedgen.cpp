@@ -1,0 +1,227 @@
+// Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/: data and alignment files of
+// a new image, the shipped language files and a settings file, user texts of every field, and
+// complete exchanges with the simulated radio recorded as the event streams the exchange targets
+// read (every reply the radio gave, every timer that expired). Each recorded exchange is checked
+// to end as it should, so a seed always leads through a whole exchange.
+//
+// Usage: kv5208-fuzz-seeds SOURCE_DIR
+#include "align_commands.h"
+#include "engine_driver.h"
+#include "exchange_setup.h"
+#include "fuzz_support.h"
+
+#include "files/alignfile.h"
+#include "files/datafile.h"
+#include "protocol/align_engine.h"
+#include "sim/sim_radio.h"
+#include "sim/sim_service.h"
+#include "state/alignment.h"
+#include "state/tall.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kv::protocol::Outcome;
+using namespace kvfuzz;
+
+fs::path gCorpus;
+
+// Seeds do not change from one generation to the next: images carry a fixed date stamp.
+constexpr const char* kSeedStamp = "2024-03-05 14:07:09";
+
+kv::TALL SeedState() {
+    kv::TALL all = NewState();
+    kv::WriteDateStamp(std::span<std::uint8_t, kv::kDateStampLength>(all.Image.data() + kv::kDateStampOffset,
+                                                                     kv::kDateStampLength),
+                       kSeedStamp);
+    return all;
+}
+
+// A data file of the image with the fixed stamp in its closing block (saving stamps the time).
+std::vector<std::uint8_t> SeedDataFile(kv::TALL& all) {
+    kv::WriteDateStamp(std::span<std::uint8_t, kv::kDateStampLength>(all.Image.data() + kv::kDateStampOffset,
+                                                                     kv::kDateStampLength),
+                       kSeedStamp);
+    std::vector<std::uint8_t> file = kv::BuildDataFile(all);
+    kv::WriteDateStamp(std::span<std::uint8_t, kv::kDateStampLength>(file.data() + file.size() - kv::kBlockSize,
+                                                                     kv::kDateStampLength),
+                       kSeedStamp);
+    return file;
+}
+
+void Seed(const std::string& target, const std::string& name, std::span<const std::uint8_t> bytes) {
+    const fs::path folder = gCorpus / target;
+    fs::create_directories(folder);
+    WriteFile((folder / name).string(), bytes);
+    std::printf("%s/%s (%zu bytes)\n", target.c_str(), name.c_str(), bytes.size());
+}
+
+void Seed(const std::string& target, const std::string& name, std::uint8_t first, std::string_view text) {
+    Output out;
+    out.byte(first);
+    out.bytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    Seed(target, name, out.data());
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    KV_FUZZ_CHECK(bool(in), "the source file " + path.string() + " can be read");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Lets the radio answer what the engine sent, recording every reply as a bytes operation and every
+// expiry as a timer operation, until nothing is sent and no timer runs, or the exchange is over.
+void Pump(ContractDriver& driver, kv::sim::SimRadio& radio, Output& out) {
+    for (int step = 0; step < 10000; ++step) {
+        kv::protocol::Bytes reply;
+        for (const auto& frame : driver.TakeSent())
+            for (const auto& r : radio.onBytes(frame))
+                reply.insert(reply.end(), r.bytes.begin(), r.bytes.end());
+        if (!reply.empty()) {
+            for (std::size_t at = 0; at < reply.size(); at += 255) {
+                const auto chunk = std::span(reply).subspan(at, std::min<std::size_t>(255, reply.size() - at));
+                out.byte(kOpBytes);
+                out.byte(static_cast<std::uint8_t>(chunk.size()));
+                out.bytes(chunk);
+                driver.Bytes(chunk);
+            }
+            continue;
+        }
+        if (!driver.open() || !driver.timerRunning()) return;
+        out.byte(kOpTimer);
+        driver.FireTimer();
+    }
+}
+
+void ExchangeSeed(const std::string& name, ExchangeKind kind, std::uint8_t flags, Outcome expected) {
+    const ExchangeSetup setup{kind, flags};
+    kv::TALL all = SeedState();
+    setup.Apply(all);
+    kv::sim::SimRadio radio(all.Image);
+    Output out;
+    out.byte(static_cast<std::uint8_t>(kind));
+    out.byte(flags);
+    auto engine = setup.Make(all, FixedHooks([] { return std::string(); }));
+    ContractDriver driver(*engine, kv::protocol::kMaxReplyBytes);
+    std::optional<Outcome> outcome;
+    driver.onFinished = [&](Outcome o) { outcome = o; };
+    driver.Start();
+    Pump(driver, radio, out);
+    KV_FUZZ_CHECK(outcome == expected, "the recorded exchange " + name + " ends as expected");
+    Seed("exchange", name, out.data());
+}
+
+void AlignSeed() {
+    kv::TALL all = SeedState();
+    kv::StoreAlignmentDefaults(all);
+    kv::sim::SimRadio radio(all.Image);
+    kv::sim::SimService service;
+    service.Install(radio);
+    kv::AlignExtras extras;
+    kv::protocol::AlignEngine engine(all, extras);
+    engine.setTestFrequency("405.52500MHz");
+    ContractDriver driver(engine, kv::protocol::kAlignRxLimit);
+    PresentAlignEngine(driver, engine);
+    driver.Open();
+    Output out;
+    out.byte(0);
+    auto command = [&](AlignCommand c, auto run) {
+        out.byte(kOpCommand);
+        out.byte(c);
+        engine.Queue(run);
+        driver.Perform(engine.start(), "command");
+        Pump(driver, radio, out);
+    };
+    using kv::protocol::AlignEngine;
+    command(kEnter, [](AlignEngine& e) { return e.EnterAlignment(); });
+    command(kRead, [](AlignEngine& e) { return e.ReadAlignment(); });
+    command(kWrite, [](AlignEngine& e) { return e.WriteAlignment(); });
+    const ValueWrite level{kv::align::kBattery, {0x42, 0x43}};
+    out.byte(kOpCommand);
+    out.byte(kWriteValues);
+    level.To(out);
+    engine.Queue([level](AlignEngine& e) { return e.WriteValues(level.address, level.bytes); });
+    driver.Perform(engine.start(), "command");
+    Pump(driver, radio, out);
+    out.byte(kOpCommand);
+    out.byte(kBattery);
+    out.byte(1);
+    engine.Queue([](AlignEngine& e) { return e.SampleBattery(1); });
+    driver.Perform(engine.start(), "command");
+    Pump(driver, radio, out);
+    command(kVox, [](AlignEngine& e) { return e.SampleVox(); });
+    command(kPtt, [](AlignEngine& e) { return e.Ptt(); });
+    command(kPtt, [](AlignEngine& e) { return e.Ptt(); });
+    out.byte(kOpCommand);
+    out.byte(kClose);
+    kv::protocol::Actions actions;
+    engine.CloseQuery(actions);
+    driver.Perform(actions, "close");
+    Pump(driver, radio, out);
+    KV_FUZZ_CHECK(!driver.open() && driver.finishes() == 1, "the recorded alignment session ends");
+    KV_FUZZ_CHECK(service.entries() > 0 && service.leaves() > 0, "the recorded session entered and left alignment mode");
+    Seed("align", "session", out.data());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SOURCE_DIR\n", argv[0]);
+        return 2;
+    }
+    const fs::path source(argv[1]);
+    gCorpus = source / "tests" / "fuzz" / "corpus";
+
+    // Data and alignment files of a new image.
+    kv::TALL all = SeedState();
+    Seed("datafile", "new.dat", SeedDataFile(all));
+    all.AlignmentIncluded = 1;
+    all.FactoryIncluded = 1;
+    kv::StoreAlignmentDefaults(all);
+    Seed("datafile", "new-service.dat", SeedDataFile(all));
+    Seed("alignfile", "defaults.bin", kv::BuildAlignmentFile(all));
+
+    // INI texts: the first byte says how the target reads the text.
+    Seed("ini", "text", 0, "[SysInfo]\r\nCom=COM3\r\n; note\r\n[Language]\r\nReadOk=\" Done \"\r\n");
+    Seed("ini", "sysinfo", 1,
+         "[SysInfo]\nCom=/dev/ttyUSB0\nLanguage_ID=1\nLanguage_SW=English|Chinese\nLanguage=English|Chinese\n"
+         "English=English|Chinese\nChinese=\"English\"|Chinese\nSuperPassword=2024\n");
+    Seed("ini", "english", 2, ReadText(source / "lang" / "English.Ini"));
+    Seed("ini", "chinese", 2, ReadText(source / "lang" / "Chinese.Ini"));
+
+    // User texts: the first byte picks the field, some take an argument byte.
+    Seed("usertext", "freq", 0, std::string("\x03") + "446.00625");
+    Seed("usertext", "freq-comma", 0, std::string("\x05") + "435,1MHz");
+    Seed("usertext", "tone-ctcss", 1, "67.0");
+    Seed("usertext", "tone-dcs", 1, "D023I");
+    Seed("usertext", "dtmf", 2, std::string("\x60\x10") + "12AB#*90");
+    Seed("usertext", "port-com", 3, "COM3");
+    Seed("usertext", "port-device", 3, "/dev/ttyUSB0");
+    Seed("usertext", "band", 4, "400 - 480MHz");
+    Seed("usertext", "field-tone", 5, std::string("\x02\x02\x01") + "D754N");
+    Seed("usertext", "field-power", 5, std::string("\x04\x05\x01") + "1");
+    Seed("usertext", "numbers", 6, " -12.5 ");
+    Seed("usertext", "factory", 7,
+         std::string("\x05") + "North" + "\x06" + " 1234 " + "\x08" + "SN-00042" + "\x13" + "2024-03-05 14:07:09" +
+             "Welcome to the KV-5208, programmed on the bench.");
+
+    // Complete exchanges with the simulated radio.
+    ExchangeSeed("read", ExchangeKind::Read, 0, Outcome::Success);
+    ExchangeSeed("read-all-regions", ExchangeKind::Read,
+                 kUniversalPassword | kAlignmentIncluded | kFactoryIncluded | kDevicePort, Outcome::Success);
+    ExchangeSeed("write", ExchangeKind::Write, 0, Outcome::Success);
+    ExchangeSeed("write-all-regions", ExchangeKind::Write, kAlignmentIncluded | kFactoryIncluded, Outcome::Success);
+    ExchangeSeed("write-password", ExchangeKind::Write, kUniversalPassword | kUpdatePassword, Outcome::Success);
+    ExchangeSeed("password-change", ExchangeKind::PasswordChange, kUniversalPassword, Outcome::Success);
+    ExchangeSeed("factory-read", ExchangeKind::FactoryRead, kAskMcuTime, Outcome::Success);
+    ExchangeSeed("factory-write", ExchangeKind::FactoryWrite, 0, Outcome::Success);
+    AlignSeed();
+    return 0;
+}
