@@ -29,5 +29,6 @@ int CmdRead(const Args& args);
 int CmdWrite(const Args& args);
 int CmdExport(const Args& args);
 int CmdImport(const Args& args);
+int CmdPrint(const Args& args);
 
 } // namespace kvcli

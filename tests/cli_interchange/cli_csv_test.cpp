@@ -155,4 +155,22 @@ TEST_F(CliCsv, ARefusedFileWritesNothingAndNamesLineAndColumn) {
     EXPECT_EQ(Cmd({"export", Path("radio.dat"), "--bogus"}).status, 1);
 }
 
+TEST_F(CliCsv, PrintWritesTheProgrammingSheetWithoutADisplay) {
+    CliRun r = Cmd({"print", Path("radio.dat"), "-o", Path("sheet.pdf")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(Path("sheet.pdf")));
+    EXPECT_GT(fs::file_size(Path("sheet.pdf")), 1000u);
+    FILE* p = ::popen(("pdftotext -layout " + Quote(Path("sheet.pdf")) + " -").c_str(), "r");
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        text.append(buf, n);
+    ::pclose(p);
+    for (const char* expected : {"KV-5208 Programming Sheet", "445.00000", "450.00000", "D023I", "462.56250", "Narrow"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    EXPECT_EQ(Cmd({"print", Path("radio.dat")}).status, 1); // -o is needed
+}
+
 } // namespace
