@@ -65,7 +65,8 @@ int CmdImport(const Args& input) {
     for (const auto& line : report)
         std::cout << line << "\n";
     if (plan.Skipped() > 0 && !skipBad) {
-        std::cerr << "kv5208-cli import: rows were skipped; nothing written (--skip-bad writes the rows taken)\n";
+        std::cerr
+            << "kv5208-cli import: rows were skipped; nothing written (--skip-bad writes the rows taken)\n";
         return kRowsSkippedStatus;
     }
     kv::ApplyChannelImport(all, plan);

@@ -44,7 +44,8 @@ class Ruler {
 class SheetPainter {
   public:
     SheetPainter(QPainter& p, QPagedPaintDevice& device, const SheetTexts& texts)
-        : p_(p), device_(device), texts_(texts), ruler_(device), page_(0, 0, device.width(), device.height()) {
+        : p_(p), device_(device), texts_(texts), ruler_(device),
+          page_(0, 0, device.width(), device.height()) {
         body_ = QFont(texts.fontFamily);
         body_.setPointSizeF(kBodyPt);
         // No ligatures: the text of the PDF stays searchable as typed ("Off", not "O\uFB00").
@@ -82,7 +83,8 @@ class SheetPainter {
 
     void Gap(double mm) { y_ += ruler_.mm(mm); }
 
-    // A table: header row with titles (none for headerLines 0), then the rows; column widths in proportion to weights.
+    // A table: header row with titles (none for headerLines 0), then the rows; column widths in proportion to
+    // weights.
     void Table(const std::vector<QString>& titles, const std::vector<double>& weights,
                const std::vector<std::vector<QString>>& rows, int headerLines) {
         double total = 0;
@@ -140,8 +142,7 @@ class SheetPainter {
 
     void Footer() {
         p_.setFont(body_);
-        const QString text =
-            texts_.Text(kSheetSection, "Page", "Page %1").arg(pages_);
+        const QString text = texts_.Text(kSheetSection, "Page", "Page %1").arg(pages_);
         p_.drawText(QRectF(0, page_.height() - LineHeight(body_), Width(), LineHeight(body_)),
                     Qt::AlignRight | Qt::AlignVCenter, text);
     }
@@ -171,7 +172,8 @@ std::string ItemKey(const char* control, int index) {
 std::vector<std::string> ColumnItems(const ColumnSpec& col, const SheetTexts& t) {
     std::vector<std::string> items;
     for (std::size_t i = 0; i < col.items.size(); ++i)
-        items.push_back(t.Text("fChsInfo", ItemKey(col.listControl, static_cast<int>(i)), col.items[i]).toStdString());
+        items.push_back(
+            t.Text("fChsInfo", ItemKey(col.listControl, static_cast<int>(i)), col.items[i]).toStdString());
     return items;
 }
 
@@ -230,7 +232,8 @@ void PaintKeys(SheetPainter& out, const TALL& all, const SheetTexts& t) {
     out.Gap(4);
     out.Text(out.heading(), t.Text("fKeyFun", "fKeyFun.Caption", "Key Function"));
     const std::uint8_t time = SettingGet(all, kLongPressTimeByte, 0xFF);
-    const QString timeText = time < LongPressTimes().size() ? Q(LongPressTimes()[time]) : QString::number(time);
+    const QString timeText =
+        time < LongPressTimes().size() ? Q(LongPressTimes()[time]) : QString::number(time);
     out.Text(out.body(), t.Text("fKeyFun", "clKeyTs.Caption", "Long Press[s]") + "  " + timeText);
 
     // Keys in the window's order SK1, SK2, TK, as many as the model has.
@@ -248,7 +251,8 @@ void PaintKeys(SheetPainter& out, const TALL& all, const SheetTexts& t) {
                         KeyFunctionText(all, KeyFields()[key.shortIndex], t),
                         KeyFunctionText(all, KeyFields()[key.shortIndex + 1], t)});
     }
-    out.Table({"", t.Text("fKeyFun", "clKeyS1.Caption", "Short press"), t.Text("fKeyFun", "clKeyL1.Caption", "Long press")},
+    out.Table({"", t.Text("fKeyFun", "clKeyS1.Caption", "Short press"),
+               t.Text("fKeyFun", "clKeyL1.Caption", "Long press")},
               {1, 2, 2}, rows, 1);
 }
 
@@ -294,7 +298,8 @@ SheetTexts SheetTexts::Load(const TALL& all, const std::string& languageName) {
     return t;
 }
 
-QString SheetTexts::Text(const std::string& section, const std::string& key, const std::string& english) const {
+QString SheetTexts::Text(const std::string& section, const std::string& key,
+                         const std::string& english) const {
     std::string text = file_.Get(section, key).value_or(english);
     // A value in double quotes keeps its blanks, without the quotes.
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);

@@ -79,9 +79,9 @@ SheetTexts CurrentSheetTexts(const AppState& state) {
 }
 
 void SetSheetPage(QPrinter& printer) {
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
-                                      QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm), QPageLayout::Millimeter));
 }
 
 void PaintOn(AppState& state, QPrinter& printer) {
@@ -196,9 +196,9 @@ bool ImportChannels(AppState& state, QWidget* parent, const QString& title) {
     TfImportChs choice(state, path, parent);
     if (choice.exec() != QDialog::Accepted) return false;
 
-    const CsvImportPlan plan =
-        PlanChannelImport(state.all, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                          choice.options());
+    const CsvImportPlan plan = PlanChannelImport(
+        state.all, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        choice.options());
     TfImportReport report(state, parent);
     if (!plan.ok) {
         ShowMessageBox(state, Q(state.lang.Confirmation), report.Lines(plan).join('\n'), kMsgOk, parent);
@@ -245,14 +245,13 @@ void PreviewProgramSheet(AppState& state, QWidget* parent, const QString& title)
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName("fPrintPreview");
     dialog.setWindowTitle(title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&state](QPrinter* p) {
-                         try {
-                             PaintOn(state, *p);
-                         } catch (...) {
-                             // The preview stays empty; nothing leaves the slot.
-                         }
-                     });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&state](QPrinter* p) {
+        try {
+            PaintOn(state, *p);
+        } catch (...) {
+            // The preview stays empty; nothing leaves the slot.
+        }
+    });
     dialog.exec();
 }
 

@@ -39,8 +39,9 @@ enum StdColumn : int {
 };
 
 constexpr const char* kStdNames[kStdColumnCount] = {
-    "Location", "Name",         "Frequency",  "Duplex",    "Offset", "Tone",  "rToneFreq", "cToneFreq", "DtcsCode",
-    "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep", "Skip", "Power", "Comment"};
+    "Location",  "Name",      "Frequency", "Duplex",       "Offset",     "Tone",
+    "rToneFreq", "cToneFreq", "DtcsCode",  "DtcsPolarity", "RxDtcsCode", "CrossMode",
+    "Mode",      "TStep",     "Skip",      "Power",        "Comment"};
 
 // This radio's own channel fields after the common columns: column name and field code. The cells
 // hold the channel grid's English item texts of that field.
@@ -49,9 +50,16 @@ struct ExtraColumn {
     int code;
 };
 constexpr ExtraColumn kExtraColumns[] = {
-    {"BusyLock", kFieldBusyLock}, {"TailElimination", kFieldTailElim}, {"Compander", kFieldCompander},
-    {"Scrambler", kFieldScrambler}, {"VOX", kFieldVox}, {"PTTID", kFieldPttId}, {"ANI", kFieldAni},
-    {"Call1", kFieldCall1},       {"Call2", kFieldCall2},             {"SignalType", kFieldDqtType},
+    {"BusyLock", kFieldBusyLock},
+    {"TailElimination", kFieldTailElim},
+    {"Compander", kFieldCompander},
+    {"Scrambler", kFieldScrambler},
+    {"VOX", kFieldVox},
+    {"PTTID", kFieldPttId},
+    {"ANI", kFieldAni},
+    {"Call1", kFieldCall1},
+    {"Call2", kFieldCall2},
+    {"SignalType", kFieldDqtType},
 };
 
 // The byte fields of a decoded channel by field code; the order is the order an import writes them.
@@ -60,12 +68,18 @@ struct FieldMember {
     std::uint8_t TChannel::*member;
 };
 constexpr FieldMember kFieldMembers[] = {
-    {kFieldDqtType, &TChannel::DqtType},     {kFieldPower, &TChannel::Power},
-    {kFieldSpacing, &TChannel::Bandwidth},   {kFieldVox, &TChannel::Vox},
-    {kFieldScan, &TChannel::Scan},           {kFieldBusyLock, &TChannel::BusyLock},
-    {kFieldCompander, &TChannel::Compander}, {kFieldScrambler, &TChannel::Scrambler},
-    {kFieldTailElim, &TChannel::TailElim},   {kFieldPttId, &TChannel::PttId},
-    {kFieldAni, &TChannel::Ani},             {kFieldCall1, &TChannel::Call1},
+    {kFieldDqtType, &TChannel::DqtType},
+    {kFieldPower, &TChannel::Power},
+    {kFieldSpacing, &TChannel::Bandwidth},
+    {kFieldVox, &TChannel::Vox},
+    {kFieldScan, &TChannel::Scan},
+    {kFieldBusyLock, &TChannel::BusyLock},
+    {kFieldCompander, &TChannel::Compander},
+    {kFieldScrambler, &TChannel::Scrambler},
+    {kFieldTailElim, &TChannel::TailElim},
+    {kFieldPttId, &TChannel::PttId},
+    {kFieldAni, &TChannel::Ani},
+    {kFieldCall1, &TChannel::Call1},
     {kFieldCall2, &TChannel::Call2},
 };
 
@@ -205,7 +219,6 @@ class RowReader {
     const CsvRecord* row_ = nullptr;
 };
 
-
 // A CTCSS tone text from a tone column; the grid takes 30.0 ... 290.0 Hz.
 std::string CtcssFrom(const RowReader& r, StdColumn s) {
     double hz = r.Number(s);
@@ -281,8 +294,8 @@ std::string CheckedFreq(const TALL& all, long long units, bool tx, std::vector<C
     if (check == FreqCheck::NotUsable)
         throw RowSkip{{tx ? CsvIssue::TxOutOfModel : CsvIssue::OutOfModel, text, ModelRangeText(all)}};
     if (check == FreqCheck::OutOfBand)
-        remarks.push_back({tx ? CsvIssue::TxOutOfBand : CsvIssue::OutOfBand, text,
-                           std::string(Trim(all.BandText))});
+        remarks.push_back(
+            {tx ? CsvIssue::TxOutOfBand : CsvIssue::OutOfBand, text, std::string(Trim(all.BandText))});
     return text;
 }
 
@@ -496,7 +509,8 @@ std::string CsvNoteText(const CsvNote& note, const CsvTexts& texts) {
 }
 
 int CsvImportPlan::Taken() const {
-    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const auto& r) { return !r.skipped; }));
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const auto& r) { return !r.skipped; }));
 }
 int CsvImportPlan::Skipped() const {
     return static_cast<int>(rows.size()) - Taken();
@@ -524,7 +538,8 @@ CsvImportPlan PlanChannelImport(const TALL& all, std::string_view text, const Cs
     const CsvRecord& header = table.records.front();
     RowReader reader(header, table.delimiter);
     for (StdColumn required : {kLocation, kFrequency})
-        if (reader.Std(required) < 0) return refuse({CsvIssue::NoColumn, kStdNames[required], {}}, header.line);
+        if (reader.Std(required) < 0)
+            return refuse({CsvIssue::NoColumn, kStdNames[required], {}}, header.line);
     if (table.records.size() == 1) return refuse({CsvIssue::NoRows, {}, {}}, header.line + 1);
 
     std::unordered_map<long long, int> firstLineOf;
@@ -539,7 +554,8 @@ CsvImportPlan PlanChannelImport(const TALL& all, std::string_view text, const Cs
             const auto location = ParseInteger(row.location);
             if (!location) throw Refusal{{CsvIssue::NotNumber, row.location, {}}, reader.Std(kLocation)};
             if (auto [at, fresh] = firstLineOf.emplace(*location, record.line); !fresh)
-                throw Refusal{{CsvIssue::Duplicate, row.location, std::to_string(at->second)}, reader.Std(kLocation)};
+                throw Refusal{{CsvIssue::Duplicate, row.location, std::to_string(at->second)},
+                              reader.Std(kLocation)};
             ReadRow(all, reader, row);
             if (*location >= 1 && *location <= all.ChannelCount) {
                 row.channel = static_cast<int>(*location);
@@ -566,9 +582,8 @@ CsvImportPlan PlanChannelImport(const TALL& all, std::string_view text, const Cs
     int next = 1;
     for (auto& row : plan.rows) {
         if (row.skipped || row.channel > 0) continue;
-        while (next <= all.ChannelCount &&
-               (taken[next] ||
-                (options.mode == CsvImportMode::OnlyFileRows && ChannelFlag(all, next, kInUseMap))))
+        while (next <= all.ChannelCount && (taken[next] || (options.mode == CsvImportMode::OnlyFileRows &&
+                                                            ChannelFlag(all, next, kInUseMap))))
             ++next;
         if (next > all.ChannelCount) {
             row.skipped = true;
@@ -640,8 +655,8 @@ std::vector<std::string> CsvReportLines(const CsvImportPlan& plan, const CsvText
         }
         lines.push_back(std::move(text));
     }
-    lines.push_back(
-        CsvNoteText({CsvIssue::Summary, std::to_string(plan.Taken()), std::to_string(plan.Skipped())}, texts));
+    lines.push_back(CsvNoteText(
+        {CsvIssue::Summary, std::to_string(plan.Taken()), std::to_string(plan.Skipped())}, texts));
     return lines;
 }
 

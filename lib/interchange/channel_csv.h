@@ -84,10 +84,10 @@ struct CsvImportOptions {
 
 // One channel row of the file and what becomes of it.
 struct CsvRowPlan {
-    int line = 0;            // line of the file the row starts on
-    std::string location;    // Location as written
-    int channel = 0;         // channel the row fills; 0 when skipped
-    bool skipped = false;    // true: reason says why
+    int line = 0;         // line of the file the row starts on
+    std::string location; // Location as written
+    int channel = 0;      // channel the row fills; 0 when skipped
+    bool skipped = false; // true: reason says why
     CsvNote reason{CsvIssue::NoData, {}, {}};
     std::vector<CsvNote> remarks; // notes on a row taken (outside the band, renumbered, ...)
     TChannel values;              // the channel as the row states it (frequencies, tones, fields)

@@ -14,8 +14,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // What the parser's callbacks build up while the text is fed to it one line at a time.
 struct Collector {
     CsvTable* table = nullptr;
-    int currentLine = 0;              // line being fed
-    std::optional<int> pendingStart;  // first non-blank line fed since the last record ended
+    int currentLine = 0;             // line being fed
+    std::optional<int> pendingStart; // first non-blank line fed since the last record ended
     bool recordOpen = false;
     CsvRecord record;
 };
@@ -86,8 +86,7 @@ CsvTable ReadCsv(std::string_view text) {
     }
 
     std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
-    if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0)
-        throw std::bad_alloc();
+    if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0) throw std::bad_alloc();
     csv_set_delim(parser.get(), static_cast<unsigned char>(table.delimiter));
 
     Collector c;
@@ -95,8 +94,8 @@ CsvTable ReadCsv(std::string_view text) {
     auto fail = [&](bool atEnd) {
         table.error = CsvReadError::Quoting;
         // A quoted field left open is reported where its record starts.
-        table.errorLine = !atEnd ? c.currentLine
-                                 : (c.recordOpen ? c.record.line : c.pendingStart.value_or(c.currentLine));
+        table.errorLine =
+            !atEnd ? c.currentLine : (c.recordOpen ? c.record.line : c.pendingStart.value_or(c.currentLine));
         table.errorColumn = static_cast<int>(c.recordOpen ? c.record.fields.size() : 0) + 1;
         return table;
     };

@@ -109,7 +109,9 @@ TEST_F(CliCsv, ExportThenImportIntoANewFileGivesTheSameChannels) {
     ASSERT_EQ(Cmd({"new", "-o", Path("empty.dat")}).status, 0);
     CliRun in = Cmd({"import", Path("empty.dat"), Path("list.csv"), "-o", Path("copy.dat")});
     ASSERT_EQ(in.status, 0) << in.err;
-    EXPECT_EQ(in.out, "line 2: location 1 -> channel 1\nline 3: location 16 -> channel 16\n2 rows taken, 0 skipped.\n");
+    EXPECT_EQ(
+        in.out,
+        "line 2: location 1 -> channel 1\nline 3: location 16 -> channel 16\n2 rows taken, 0 skipped.\n");
     EXPECT_EQ(Channels(Load(Path("copy.dat"))), Channels(source_));
 }
 
@@ -131,8 +133,8 @@ TEST_F(CliCsv, SkippedRowsFailUnlessSkipBadIsGiven) {
     kv::TALL merged = Load(Path("out.dat"));
     EXPECT_EQ(kv::CountChannels(merged, 16, kv::kInUseMap), 6); // rows 1..5 and the file's channel 16
 
-    CliRun replaced = Cmd({"import", Path("radio.dat"), fixture, "--skip-bad", "--replace", "--renumber", "-o",
-                           Path("replaced.dat")});
+    CliRun replaced = Cmd({"import", Path("radio.dat"), fixture, "--skip-bad", "--replace", "--renumber",
+                           "-o", Path("replaced.dat")});
     ASSERT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_NE(replaced.out.find("line 10: location 17 -> channel 6 (location 17 renumbered to channel 6)"),
               std::string::npos);
@@ -167,7 +169,8 @@ TEST_F(CliCsv, PrintWritesTheProgrammingSheetWithoutADisplay) {
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
         text.append(buf, n);
     ::pclose(p);
-    for (const char* expected : {"KV-5208 Programming Sheet", "445.00000", "450.00000", "D023I", "462.56250", "Narrow"})
+    for (const char* expected :
+         {"KV-5208 Programming Sheet", "445.00000", "450.00000", "D023I", "462.56250", "Narrow"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
     EXPECT_EQ(Cmd({"print", Path("radio.dat")}).status, 1); // -o is needed

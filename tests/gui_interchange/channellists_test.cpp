@@ -126,7 +126,8 @@ TEST_F(ChannelLists, ImportAppliesTheChoiceAndEndsWithTheReport) {
     EXPECT_FALSE(asked[0].save);
     EXPECT_EQ(asked[0].title, "Import Channels");
     EXPECT_EQ(asked[0].filter, "CSV File(*.csv)");
-    EXPECT_TRUE(report.startsWith("6 rows taken, 2 skipped.\nline 2: location 1 -> channel 1\n")) << report.toStdString();
+    EXPECT_TRUE(report.startsWith("6 rows taken, 2 skipped.\nline 2: location 1 -> channel 1\n"))
+        << report.toStdString();
     EXPECT_TRUE(report.contains("line 10: location 17 -> channel 6 (location 17 renumbered to channel 6)"));
     EXPECT_TRUE(report.contains("line 9: location 7 skipped: unknown tone \"DTCS-R\""));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
@@ -220,7 +221,8 @@ TEST_F(ChannelLists, ChineseReportAndMenu) {
     kv::TALL all = state->all;
     const auto plan = kv::PlanChannelImport(all, "Location,Frequency\n20,446.0\n", {});
     report.ShowPlan(plan);
-    EXPECT_EQ(report.reportText(), "导入 0 行，跳过 1 行。\n第 2 行: 位置 20 已跳过：位置 20 超出电台的 16 个信道");
+    EXPECT_EQ(report.reportText(),
+              "导入 0 行，跳过 1 行。\n第 2 行: 位置 20 已跳过：位置 20 超出电台的 16 个信道");
 }
 
 } // namespace

@@ -212,8 +212,8 @@ TEST(ChannelCsv, RenumberPutsRowsBeyondTheChannelsIntoFreeOnes) {
         std::vector<int> channels; // of the three rows
     };
     // Channel 2 is in use before the import.
-    for (const Case& c : {Case{kv::CsvImportMode::OnlyFileRows, {3, 1, 4}},
-                          Case{kv::CsvImportMode::ReplaceAll, {2, 1, 3}}}) {
+    for (const Case& c :
+         {Case{kv::CsvImportMode::OnlyFileRows, {3, 1, 4}}, Case{kv::CsvImportMode::ReplaceAll, {2, 1, 3}}}) {
         kv::TALL all = MakeAll();
         kv::CreateChannel(all, 2, "450.00000");
         auto plan = kv::ImportChannelsCsv(all, text, {c.mode, true});
@@ -236,7 +236,8 @@ TEST(ChannelCsv, RenumberPutsRowsBeyondTheChannelsIntoFreeOnes) {
     auto plan = kv::ImportChannelsCsv(all, full, {kv::CsvImportMode::ReplaceAll, true});
     ASSERT_TRUE(plan.ok);
     EXPECT_EQ(plan.Skipped(), 1);
-    EXPECT_EQ(kv::CsvReportLines(plan)[16], "line 18: location 99 skipped: no free channel is left for location 99");
+    EXPECT_EQ(kv::CsvReportLines(plan)[16],
+              "line 18: location 99 skipped: no free channel is left for location 99");
 }
 
 TEST(ChannelCsv, SpreadsheetFilesAreRead) {
@@ -247,12 +248,16 @@ TEST(ChannelCsv, SpreadsheetFilesAreRead) {
     };
     const Case cases[] = {
         {"BOM and CRLF", "\xEF\xBB\xBFLocation,Frequency,Mode\r\n1,446.5,NFM\r\n2,447.0,FM\r\n", {2, 3}},
-        {"semicolons with decimal commas", "Location;Frequency;Duplex;Offset;Mode\n1;446,5;+;0,5;NFM\n2;447;;0;FM\n",
+        {"semicolons with decimal commas",
+         "Location;Frequency;Duplex;Offset;Mode\n1;446,5;+;0,5;NFM\n2;447;;0;FM\n",
          {2, 3}},
         {"quoted fields across lines, blank lines",
-         "Location,Name,Frequency,Comment,Mode\n\n1,\"a, b\",446.5,\"x\ny\nz\",NFM\n\n2,\"q\"\"uote\",447.0,,FM",
+         "Location,Name,Frequency,Comment,Mode\n\n1,\"a, "
+         "b\",446.5,\"x\ny\nz\",NFM\n\n2,\"q\"\"uote\",447.0,,FM",
          {3, 7}},
-        {"missing and extra columns, short rows", "Frequency,Extra,Location,Mode\n446.5,zz,1,NFM\n447.0,,2\n", {2, 3}},
+        {"missing and extra columns, short rows",
+         "Frequency,Extra,Location,Mode\n446.5,zz,1,NFM\n447.0,,2\n",
+         {2, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,12 +294,15 @@ TEST(ChannelCsv, BadFilesAreRefusedWithLineAndColumnAndTheImageUnchanged) {
         {"blanks only", " \r\n\n", "line 1: the file holds no channel list"},
         {"only a header", header, "line 2: the file holds no channel rows after its header"},
         {"no Location column", "Name,Frequency\nx,446.0\n", "line 1: the header has no Location column"},
-        {"no Frequency column", "\xEF\xBB\xBFLocation;Freq\n1;446\n", "line 1: the header has no Frequency column"},
+        {"no Frequency column", "\xEF\xBB\xBFLocation;Freq\n1;446\n",
+         "line 1: the header has no Frequency column"},
         {"text in the frequency", header + "1,,446.0\n2,,abc\n",
          "line 3, column 3 (Frequency): \"abc\" is not a number"},
         {"empty frequency", header + "1,,\n", "line 2, column 3 (Frequency): \"\" is not a number"},
-        {"text in the location", header + "one,,446.0\n", "line 2, column 1 (Location): \"one\" is not a number"},
-        {"text in the offset", header + "1,,446.0,+,five\n", "line 2, column 5 (Offset): \"five\" is not a number"},
+        {"text in the location", header + "one,,446.0\n",
+         "line 2, column 1 (Location): \"one\" is not a number"},
+        {"text in the offset", header + "1,,446.0,+,five\n",
+         "line 2, column 5 (Offset): \"five\" is not a number"},
         {"text in a used tone", header + "1,,446.0,,,Tone,x\n",
          "line 2, column 7 (rToneFreq): \"x\" is not a number"},
         {"duplicate location", header + "1,,446.0\n2,,446.0\n\n1,,447.0\n",
@@ -303,7 +311,11 @@ TEST(ChannelCsv, BadFilesAreRefusedWithLineAndColumnAndTheImageUnchanged) {
          "line 2, column 2: a quote is out of place or a quoted field is not closed"},
         {"quote inside a field", header + "1,ab\"c,446.0\n",
          "line 2, column 2: a quote is out of place or a quoted field is not closed"},
-        {"binary junk", header + "1,,446.0\n" + std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10),
+        {"binary junk",
+         header + "1,,446.0\n" +
+             std::string("\x7F"
+                         "ELF\x02\x01\x01\0\0\0",
+                         10),
          "line 3: the file holds binary data, not text"},
     };
     for (const auto& c : cases) {
@@ -343,8 +355,9 @@ TEST(ChannelCsv, RowsTheRadioCannotTakeAreSkippedWithTheirReason) {
         {"1,446.0,,,,,,,,,,,,,Maybe", "\"Maybe\" is not a value of BusyLock"},
         {"1,446.0,,,,,,,,,,,,,,,17", "\"17\" is not a value of Call1"},
     };
-    const std::string header = "Location,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
-                               "RxDtcsCode,CrossMode,Mode,Skip,Power,BusyLock,TailElimination,Call1\n";
+    const std::string header =
+        "Location,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+        "RxDtcsCode,CrossMode,Mode,Skip,Power,BusyLock,TailElimination,Call1\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         kv::TALL all = MakeAll();
@@ -362,8 +375,8 @@ TEST(ChannelCsv, CallToAMemoryWithoutCodeIsDroppedWithARemark) {
     kv::TALL all = WithMemories();
     auto plan = kv::ImportChannelsCsv(all, "Location,Frequency,Call1,Call2\n1,446.0,3,5\n", {});
     ASSERT_TRUE(plan.ok);
-    EXPECT_EQ(kv::CsvReportLines(plan)[0],
-              "line 2: location 1 -> channel 1 (Call2 names autodial memory 5, which holds no code: no call stored)");
+    EXPECT_EQ(kv::CsvReportLines(plan)[0], "line 2: location 1 -> channel 1 (Call2 names autodial memory 5, "
+                                           "which holds no code: no call stored)");
     kv::TChannel c;
     ASSERT_TRUE(kv::DecodeChannel(all, 1, c));
     EXPECT_EQ(c.Call1, 3);
@@ -374,7 +387,8 @@ TEST(ChannelCsv, ManyRowsAreReadWhole) {
     std::string text = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n";
     constexpr int kRows = 100000;
     for (int i = 1; i <= kRows; ++i)
-        text += std::to_string(i) + ",CH" + std::to_string(i) + ",446.006250,+,1.000000,Tone,88.5,88.5,NFM,Low\n";
+        text +=
+            std::to_string(i) + ",CH" + std::to_string(i) + ",446.006250,+,1.000000,Tone,88.5,88.5,NFM,Low\n";
     kv::TALL all = MakeAll();
     auto plan = kv::ImportChannelsCsv(all, text, {kv::CsvImportMode::ReplaceAll, false});
     ASSERT_TRUE(plan.ok);

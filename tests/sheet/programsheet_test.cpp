@@ -34,7 +34,8 @@ std::string Shell(const std::string& command) {
 class Sheet : public ::testing::Test {
   protected:
     void SetUp() override {
-        path_ = (fs::temp_directory_path() / ("kv5208-sheet-" + std::to_string(::getpid()) + ".pdf")).string();
+        path_ =
+            (fs::temp_directory_path() / ("kv5208-sheet-" + std::to_string(::getpid()) + ".pdf")).string();
     }
     void TearDown() override { fs::remove(path_); }
 
@@ -93,7 +94,8 @@ TEST_F(Sheet, ChineseSheetUsesTheLanguageFileAndTheCjkFont) {
     EXPECT_EQ(texts.fontFamily, "Noto Sans CJK SC");
     const std::string text = Write(all, texts);
     EXPECT_EQ(Pages(), 1);
-    for (const char* expected : {"KV-5208 编程表", "信道信息", "按键功能", "可选功能", "446.00625", "低", "静噪等级"})
+    for (const char* expected :
+         {"KV-5208 编程表", "信道信息", "按键功能", "可选功能", "446.00625", "低", "静噪等级"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_NE(Shell("pdffonts '" + path_ + "'").find("NotoSansCJK"), std::string::npos);
 }
