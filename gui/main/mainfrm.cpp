@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -768,7 +769,9 @@ void TfMainFrm::Dispatch(int tag) {
 
 QString TfMainFrm::MenuText(const char* name) const {
     const QAction* a = action(name);
-    return a ? a->text().remove('&').remove("...") : QString();
+    if (!a) return {};
+    static const QRegularExpression mnemonic(R"(\(&.\)|&)");
+    return a->text().remove(mnemonic).remove("...").trimmed();
 }
 
 bool TfMainFrm::AskSaveChanges() {

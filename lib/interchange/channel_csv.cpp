@@ -209,7 +209,11 @@ class RowReader {
         if (auto v = ParseDecimal(text)) return *v;
         throw Refusal{{CsvIssue::NotNumber, Cell(column), {}}, column};
     }
-    double Number(StdColumn s) const { return Number(std_[s]); }
+    // A number from a column the row needs; a file without that column is refused.
+    double Number(StdColumn s) const {
+        if (std_[s] < 0) throw Refusal{{CsvIssue::NoColumn, kStdNames[s], {}}, -1};
+        return Number(std_[s]);
+    }
 
   private:
     char delimiter_;
@@ -229,6 +233,7 @@ std::string CtcssFrom(const RowReader& r, StdColumn s) {
 
 // A DCS tone text ("D023N") from a code column and a polarity letter N or R.
 std::string DcsFrom(const RowReader& r, int column, char polarity) {
+    if (column < 0) throw Refusal{{CsvIssue::NoColumn, kStdNames[kDtcsCode], {}}, -1};
     std::string code = r.Cell(column);
     if (!ParseInteger(code)) throw Refusal{{CsvIssue::NotNumber, code, {}}, column};
     const bool octal = !code.empty() && code.size() <= 3 &&

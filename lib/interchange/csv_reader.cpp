@@ -85,7 +85,7 @@ CsvTable ReadCsv(std::string_view text) {
         if (ch == '\n') ++line;
     }
 
-    std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
+    std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser{});
     if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0) throw std::bad_alloc();
     csv_set_delim(parser.get(), static_cast<unsigned char>(table.delimiter));
 

@@ -214,6 +214,9 @@ TEST_F(ChannelLists, ChineseReportAndMenu) {
     kv::LoadLanguage(state->all, state->lang, "Chinese");
     ApplyLanguage(*state, main.get(), true);
     EXPECT_EQ(main->action("nImport_Chs")->text(), "导入信道(&I)...");
+    Run("nImport_Chs"); // the file dialog, cancelled, is titled after the menu entry
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "导入信道");
 
     TfImportReport report(*state);
     TfImportChs choice(*state, "x.csv");

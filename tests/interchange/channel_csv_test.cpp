@@ -303,6 +303,8 @@ TEST(ChannelCsv, BadFilesAreRefusedWithLineAndColumnAndTheImageUnchanged) {
          "line 2, column 1 (Location): \"one\" is not a number"},
         {"text in the offset", header + "1,,446.0,+,five\n",
          "line 2, column 5 (Offset): \"five\" is not a number"},
+        {"a column the row needs is missing", "Location,Frequency,Duplex\n1,446.0,+\n",
+         "line 2: the header has no Offset column"},
         {"text in a used tone", header + "1,,446.0,,,Tone,x\n",
          "line 2, column 7 (rToneFreq): \"x\" is not a number"},
         {"duplicate location", header + "1,,446.0\n2,,446.0\n\n1,,447.0\n",
