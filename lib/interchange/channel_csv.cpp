@@ -134,8 +134,12 @@ const char* SideName(const std::string& tone) {
     return IsDcs(tone) ? "DTCS" : IsCtcss(tone) ? "Tone" : "";
 }
 
+// Frequencies are held within +-10 GHz while a row is read, far beyond any model's range, so that
+// sums of huge values from a file stay within range.
+constexpr double kFreqLimitMHz = 1e7;
+
 long long Units(double mhz) {
-    return RoundHalfAway(mhz * kUnitsPerMHz);
+    return RoundHalfAway(std::clamp(mhz, -kFreqLimitMHz, kFreqLimitMHz) * kUnitsPerMHz);
 }
 std::string MHzText(long long units, int decimals) {
     return FormatFixed(static_cast<double>(units) / kUnitsPerMHz, decimals);
@@ -225,10 +229,9 @@ class RowReader {
 
 // A CTCSS tone text from a tone column; the grid takes 30.0 ... 290.0 Hz.
 std::string CtcssFrom(const RowReader& r, StdColumn s) {
-    double hz = r.Number(s);
-    std::string text = FormatFixed(hz, 1);
+    const double hz = r.Number(s);
     if (hz < 30.0 || hz > 290.0) throw RowSkip{{CsvIssue::UnknownTone, r.Cell(s), {}}};
-    return text;
+    return FormatFixed(hz, 1);
 }
 
 // A DCS tone text ("D023N") from a code column and a polarity letter N or R.
