@@ -137,7 +137,7 @@ TfImportReport::TfImportReport(AppState& state, QWidget* parent) : QDialog(paren
     setObjectName("fImportReport");
     setWindowTitle("Import Report");
     setModal(true);
-    resize(640, 420);
+    resize(780, 440);
     auto* outer = new QVBoxLayout(this);
     clSummary_ = new QLabel(this);
     clSummary_->setObjectName("clSummary");
