@@ -12,6 +12,9 @@ const std::vector<Command>& Commands() {
         {"ports", "ports", CmdPorts},
         {"read", "read --port PORT -o FILE.dat [--alignment]", CmdRead},
         {"write", "write --port PORT FILE.dat [--factory] [--alignment]", CmdWrite},
+        {"export", "export FILE.dat [-o channels.csv]", CmdExport},
+        {"import", "import FILE.dat channels.csv [-o OUT.dat] [--replace] [--renumber] [--skip-bad]", CmdImport},
+        {"print", "print FILE.dat -o sheet.pdf [--language NAME]", CmdPrint},
     };
     return commands;
 }

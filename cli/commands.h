@@ -27,5 +27,8 @@ int CmdClearChannel(const Args& args);
 int CmdPorts(const Args& args);
 int CmdRead(const Args& args);
 int CmdWrite(const Args& args);
+int CmdExport(const Args& args);
+int CmdImport(const Args& args);
+int CmdPrint(const Args& args);
 
 } // namespace kvcli

@@ -14,6 +14,7 @@
 #include "dialogs/setport.h"
 #include "exchange/portchoice.h"
 #include "files/datafile.h"
+#include "interchange/channellists.h"
 #include "state/models.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -92,6 +94,9 @@ enum Command {
     kMoveDown = 87,
     kInsertChannel = 88,
     kRemoveChannel = 89,
+    kImportChannels = 90,
+    kExportChannels = 91,
+    kExportPdf = 92,
 };
 
 enum class Separator { None, Shown, Hidden };
@@ -124,9 +129,12 @@ constexpr EntryDef kEntries[] = {
     {0, "nNew_File", kNew, "&New", Qt::Key_N, "", false, Separator::None},
     {0, "nOpen_File", kOpen, "&Open", Qt::Key_O, "", false, Separator::None},
     {0, "nSave_File", kSave, "&Save", Qt::Key_S, "", false, Separator::None},
-    {0, "nSave_File2", kSaveAs, "Save &As", Qt::Key_A, "", false, Separator::Hidden},
-    {0, "nPrint_YsTo", kPrint, "&Print", Qt::Key_P, "", true, Separator::None},
-    {0, "nPrint_Show", kPrintPreview, "Print Pre&view", Qt::Key_V, "", true, Separator::Shown},
+    {0, "nSave_File2", kSaveAs, "Save &As", Qt::Key_A, "", false, Separator::Shown},
+    {0, "nImport_Chs", kImportChannels, "&Import Channels...", 0, "", false, Separator::None},
+    {0, "nExport_Chs", kExportChannels, "Expor&t Channels...", 0, "", false, Separator::Shown},
+    {0, "nPrint_YsTo", kPrint, "&Print", Qt::Key_P, "", false, Separator::None},
+    {0, "nPrint_Show", kPrintPreview, "Print Pre&view", 0, "", false, Separator::None},
+    {0, "nExport_Pdf", kExportPdf, "Export P&DF...", 0, "", false, Separator::Shown},
     {0, "nExit_Sys", kExit, "&Exit", Qt::Key_X, "", false, Separator::None},
     {1, "nChsV_Info", kChsInfo, "C&hannel Information", 0, "Channel Information", false, Separator::None},
     {1, "nChsV_Edit", kChsEdit, "&Channel Edit", 0, "Channel Edit", true, Separator::Shown},
@@ -895,9 +903,37 @@ void TfMainFrm::Dispatch(int tag) {
         // Factory records written into the image are one step.
         RecordChange(EntryText("nFactorySetting"));
         break;
+    case kImportChannels:
+        if (ImportChannels(state_, this, MenuText("nImport_Chs"))) {
+            UpdateStatus();
+            RefreshChildren(3);
+            RefreshChildren(2);
+            // The whole import is one undo step.
+            RecordChange(MenuText("nImport_Chs"));
+        }
+        break;
+    case kExportChannels:
+        ExportChannels(state_, this, MenuText("nExport_Chs"));
+        break;
+    case kPrint:
+        PrintProgramSheet(state_, this, MenuText("nPrint_YsTo"));
+        break;
+    case kPrintPreview:
+        PreviewProgramSheet(state_, this, MenuText("nPrint_Show"));
+        break;
+    case kExportPdf:
+        ExportProgramSheetPdf(state_, this, MenuText("nExport_Pdf"));
+        break;
     default:
-        break; // print, test online, help topics and embedded message do nothing
+        break; // test online, help topics and embedded message do nothing
     }
+}
+
+QString TfMainFrm::MenuText(const char* name) const {
+    const QAction* a = action(name);
+    if (!a) return {};
+    static const QRegularExpression mnemonic(R"(\(&.\)|&)");
+    return a->text().remove(mnemonic).remove("...").trimmed();
 }
 
 bool TfMainFrm::AskSaveChanges() {

@@ -116,6 +116,8 @@ class TfMainFrm : public QMainWindow, public MainServices {
     void TileChildren(Qt::Orientation orientation);
     void ArrangeIcons();
 
+    // A menu entry's caption without its mnemonic and ellipsis, as a window title.
+    QString MenuText(const char* name) const;
     int Ask(const std::string& messageKey);
     void ShowError(const QString& text);
     template <typename F> void Guarded(F&& f);

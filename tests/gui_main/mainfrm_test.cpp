@@ -88,7 +88,7 @@ TEST_F(MainFrm, MenusCarryTagsShortCutsAndHiddenEntries) {
     };
     const Row rows[] = {
         {"nNew_File", 1, "Ctrl+N", true},    {"nSave_File2", 4, "Ctrl+A", true},
-        {"nPrint_YsTo", 5, "Ctrl+P", false}, {"nExit_Sys", 7, "Ctrl+X", true},
+        {"nPrint_YsTo", 5, "Ctrl+P", true}, {"nExit_Sys", 7, "Ctrl+X", true},
         {"nChsV_Edit", 11, "", false},       {"nDtmf_Funs", 17, "", false},
         {"nRead_Data", 20, "Ctrl+R", true},  {"nWrite_Data", 21, "Ctrl+W", true},
         {"nTest_Line", 22, "", false},       {"nPwds_UpSv", 23, "", false},
@@ -105,7 +105,9 @@ TEST_F(MainFrm, MenusCarryTagsShortCutsAndHiddenEntries) {
         EXPECT_EQ(a->shortcut().toString(), r.shortcut);
         EXPECT_EQ(a->isVisible(), r.visible);
     }
-    const std::vector<QString> file = {"&New", "&Open", "&Save", "Save &As", "&Exit"};
+    const std::vector<QString> file = {"&New",           "&Open",         "&Save",          "Save &As",
+                                       "&Import Channels...", "Expor&t Channels...", "&Print", "Print Pre&view",
+                                       "Export P&DF...", "&Exit"};
     auto* fileMenu = qobject_cast<QMenu*>(main->action("nNew_File")->parent());
     ASSERT_NE(fileMenu, nullptr);
     EXPECT_EQ(VisibleEntries(fileMenu), file);
@@ -203,9 +205,9 @@ TEST_F(MainFrm, ClosedChildIsFreedAndOpensAnew) {
 
 TEST_F(MainFrm, CommandsOfAbsentWindowsDoNothing) {
     Start(false);
-    // Print, test online, embedded message, help topics and unknown numbers never act; the radio
-    // and service windows only when their module is not part of the build.
-    std::vector<int> tags = {5, 6, 18, 22, 60, 99, -1};
+    // Test online, embedded message, help topics and unknown numbers never act; the radio and
+    // service windows only when their module is not part of the build.
+    std::vector<int> tags = {18, 22, 60, 99, -1};
 #if !__has_include("exchange/readradio.h")
     tags.push_back(20);
 #endif

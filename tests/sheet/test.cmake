@@ -1,0 +1,2 @@
+kv_test(sheet kvsheet Qt6::Gui)
+add_dependencies(test_sheet kvlang)
