@@ -34,7 +34,7 @@ double Transcript::PausesAndLineMs(int baudRate) const {
 }
 
 EngineRunner::EngineRunner(QObject* parent)
-    : QObject(parent), port_(new QSerialPort(this)), openTimer_(new QTimer(this)),
+    : EngineLink(parent), port_(new QSerialPort(this)), openTimer_(new QTimer(this)),
       waitTimer_(new QTimer(this)) {
     openTimer_->setSingleShot(true);
     openTimer_->setTimerType(Qt::PreciseTimer);
@@ -113,6 +113,12 @@ void EngineRunner::startEngine() {
         return;
     }
     add(std::move(first));
+    pump();
+}
+
+void EngineRunner::perform(protocol::Actions actions) {
+    if (!engine_ || !engineStarted_) return;
+    add(std::move(actions));
     pump();
 }
 
@@ -217,7 +223,7 @@ void EngineRunner::pump() {
         if (!actions_.empty()) {
             Action a = std::move(actions_.front());
             actions_.pop_front();
-            perform(a);
+            performOne(a);
         } else if (!events_.empty()) {
             Event e = std::move(events_.front());
             events_.pop_front();
@@ -252,7 +258,7 @@ void EngineRunner::feed(const Event& event) {
     add(std::move(answer));
 }
 
-void EngineRunner::perform(const Action& a) {
+void EngineRunner::performOne(const Action& a) {
     switch (a.kind) {
     case ActionKind::Wait:
         if (a.ms > 0) {

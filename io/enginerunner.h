@@ -3,10 +3,9 @@
 // thread stays responsive while the exchange runs.
 #pragma once
 
-#include "protocol/engine.h"
+#include "enginelink.h"
 
 #include <QElapsedTimer>
-#include <QObject>
 #include <QSerialPort>
 #include <QString>
 
@@ -37,7 +36,7 @@ struct Transcript {
     double PausesAndLineMs(int baudRate) const;
 };
 
-class EngineRunner : public QObject {
+class EngineRunner : public EngineLink {
     Q_OBJECT
   public:
     explicit EngineRunner(QObject* parent = nullptr);
@@ -50,30 +49,16 @@ class EngineRunner : public QObject {
     const Transcript& transcript() const { return transcript_; }
 
     // Opens the port: closes it, pauses 50 ms, opens `portName` with the radio's line settings and
-    // discards its buffers. Ends with portOpened() or portFailed(reason). Ignored while an exchange
-    // runs.
-    void openPort(const QString& portName);
-    // Runs `engine` (which must outlive the exchange) over the port: at once when `portName` is the
-    // open port, otherwise after opening it as openPort() does. A failed opening ends the exchange
-    // with finished(Failed, "PortError", true); portFailureReason() then tells why.
-    void run(const QString& portName, protocol::Engine& engine);
-    // The user cancelled: nothing more is sent, the engine ends the exchange.
-    void cancel();
+    // discards its buffers.
+    void openPort(const QString& portName) override;
+    void run(const QString& portName, protocol::Engine& engine) override;
+    void perform(protocol::Actions actions) override;
+    void cancel() override;
+    void closePort() override;
 
-    bool isRunning() const { return engine_ != nullptr; }
-    bool isPortOpen() const { return port_->isOpen(); }
-    // The system's reason of the last failed opening.
-    const QString& portFailureReason() const { return failureReason_; }
-    // Closes the port (stopping an exchange in progress without a word to the engine).
-    void closePort();
-
-  signals:
-    void portOpened();
-    void portFailed(const QString& reason);
-    void progress(int pos, int max);
-    void message(const QString& key);
-    // The exchange is over; the port is closed. `key` is the message to show (empty: none).
-    void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
+    bool isRunning() const override { return engine_ != nullptr; }
+    bool isPortOpen() const override { return port_->isOpen(); }
+    QString portFailureReason() const override { return failureReason_; }
 
   private:
     struct Event {
@@ -90,7 +75,7 @@ class EngineRunner : public QObject {
     void onEngineTimer(int id);
     void add(protocol::Actions actions);
     void pump();
-    void perform(const protocol::Action& action);
+    void performOne(const protocol::Action& action);
     void feed(const Event& event);
     void finish(protocol::Outcome outcome, const QString& key, bool closeWindow);
     void stopEngineTimers();

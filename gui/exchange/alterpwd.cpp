@@ -1,10 +1,8 @@
-// The engine comes before any Qt header: it has a member named like Qt's emit keyword.
-#include "protocol/password_engine.h"
-
 #include "exchange/alterpwd.h"
 
 #include "common/messagebox.h"
-#include "enginerunner.h"
+#include "enginelink.h"
+#include "protocol/password_engine.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -126,7 +124,7 @@ void TfAlterPwd::ExchangeFinished(protocol::Outcome, const QString& key, bool cl
 void TfAlterPwd::YesTimerTimer() {
     yesTimer_->stop();
     // The port stays with the window between attempts.
-    if (!runner_->isPortOpen()) OpenPort();
+    if (!link_->isPortOpen()) OpenPort();
     cxWrite_->setEnabled(true);
     cxPwdSv_->setEnabled(true);
     if (focusNew_) cxPwd2_->setFocus();

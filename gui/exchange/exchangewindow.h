@@ -16,7 +16,7 @@ class QProgressBar;
 class QTimer;
 
 namespace kv::io {
-class EngineRunner;
+class EngineLink;
 }
 
 namespace kv::gui {
@@ -26,8 +26,8 @@ class TfExchangeWindow : public QDialog {
   public:
     ~TfExchangeWindow() override;
 
-    // The driver that runs the window's exchanges (tests watch its signals).
-    io::EngineRunner& runner() { return *runner_; }
+    // The link that runs the window's exchanges (tests watch its signals).
+    io::EngineLink& link() { return *link_; }
 
   protected:
     TfExchangeWindow(AppState& state, QWidget* parent, const char* name, const QString& caption);
@@ -55,7 +55,7 @@ class TfExchangeWindow : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
     AppState& state_;
-    io::EngineRunner* runner_;
+    io::EngineLink* link_;
     QProgressBar* pBar_ = nullptr;
 
   public slots:

@@ -1,10 +1,8 @@
-// The engine comes before any Qt header: it has a member named like Qt's emit keyword.
-#include "protocol/read_engine.h"
-
 #include "exchange/readradio.h"
 
 #include "common/messagebox.h"
 #include "exchange/password.h"
+#include "protocol/read_engine.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

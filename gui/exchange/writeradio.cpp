@@ -1,11 +1,9 @@
-// The engine comes before any Qt header: it has a member named like Qt's emit keyword.
-#include "protocol/write_engine.h"
-
 #include "exchange/writeradio.h"
 
 #include "common/messagebox.h"
-#include "enginerunner.h"
+#include "enginelink.h"
 #include "exchange/password.h"
+#include "protocol/write_engine.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -184,7 +182,7 @@ void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& ke
 void TfWriteRadio::cxBackTimer() {
     cxBack_->stop();
     // The port stays with the window between writings.
-    if (!runner_->isPortOpen()) OpenPort();
+    if (!link_->isPortOpen()) OpenPort();
     SetControlsEnabled(true);
 }
 

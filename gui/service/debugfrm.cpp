@@ -1,13 +1,12 @@
-// The engine header comes before any Qt header: the exchange headers name a member emit().
-#include "protocol/align_engine.h"
-
 #include "service/debugfrm.h"
 
 #include "codec/freq.h"
 #include "codec/numtext.h"
 #include "codec/tone.h"
 #include "common/messagebox.h"
+#include "exchange/radiolink.h"
 #include "files/alignfile.h"
+#include "protocol/align_engine.h"
 #include "state/tall.h"
 
 #include <QCheckBox>
@@ -130,7 +129,7 @@ std::string ToneOfCaption(const QString& caption) {
 
 } // namespace
 
-TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidget* parent)
+TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QWidget* parent)
     : QDialog(parent), state_(state), link_(std::move(link)),
       engine_(std::make_unique<protocol::AlignEngine>(state.all, extras_)) {
     setObjectName("fDebugFrm");
@@ -138,8 +137,8 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidg
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
     engine_->setNotify([this](const AlignNotice& n) { OnNotice(n); });
-    connect(link_.get(), &ServiceLink::portOpened, this, [this] { everOpened_ = true; });
-    connect(link_.get(), &ServiceLink::finished, this, [this](protocol::Outcome, const QString& key, bool) {
+    connect(link_.get(), &io::EngineLink::portOpened, this, [this] { everOpened_ = true; });
+    connect(link_.get(), &io::EngineLink::finished, this, [this](protocol::Outcome, const QString& key, bool) {
         if (key == "PortError") {
             // A port that cannot be opened when the window is shown closes it; later only the
             // message is shown and nothing is sent.
@@ -643,7 +642,7 @@ void TfDebugFrm::FormShow() {
     }
     Busy = false;
     // The port opens now; the radio enters alignment mode only with "Debug".
-    link_->run(*engine_);
+    link_->run(Q(state_.all.PortName), *engine_);
     Busy = true;
     LoadAll();
     cxRxTx_->setCurrentIndex(0);
@@ -1128,7 +1127,7 @@ void TfDebugFrm::Exec(std::function<protocol::Actions(protocol::AlignEngine&)> c
     if (!mayOpen && !link_->isPortOpen()) return;
     engine_->setPortOpen(true);
     engine_->Queue(std::move(command));
-    link_->run(*engine_);
+    link_->run(Q(state_.all.PortName), *engine_);
 }
 
 void TfDebugFrm::cxDebugClick() {
@@ -1343,7 +1342,7 @@ void TfDebugFrm::closeEvent(QCloseEvent* event) {
             return;
         }
         engine_->Queue([actions](protocol::AlignEngine&) { return actions; });
-        link_->run(*engine_);
+        link_->run(Q(state_.all.PortName), *engine_);
     }
 }
 
@@ -1408,7 +1407,7 @@ bool TfDebugFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RunDebugFrm(AppState& state, QWidget* parent) {
-    TfDebugFrm window(state, MakePortLink(state), parent);
+    TfDebugFrm window(state, MakeRadioLink(state), parent);
     window.exec();
 }
 

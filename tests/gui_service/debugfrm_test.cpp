@@ -1,6 +1,6 @@
 #include "protocol/align_engine.h"
 
-#include "gui_service/simlink.h"
+#include "support/simlink.h"
 #include "protocol/engine_support.h"
 #include "service/debugfrm.h"
 #include "sim/sim_service.h"

@@ -1,4 +1,4 @@
-#include "gui_service/simlink.h"
+#include "support/simlink.h"
 #include "protocol/engine_support.h"
 #include "service/factoryfrm.h"
 #include "state/tall.h"
