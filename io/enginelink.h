@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace kv::io {
 
 class EngineLink : public QObject {
@@ -31,6 +33,11 @@ class EngineLink : public QObject {
     virtual void cancel() = 0;
     // Closes the port, stopping an exchange in progress without a word to the engine.
     virtual void closePort() = 0;
+
+    // Calls `step` after `ms` on the link's clock, unless `context` is gone by then: the pauses of
+    // the presenting window (closing after the end of an exchange, enabling its controls) pass on
+    // the same clock as the exchange's.
+    virtual void later(int ms, QObject* context, std::function<void()> step) = 0;
 
     virtual bool isRunning() const = 0;
     virtual bool isPortOpen() const = 0;

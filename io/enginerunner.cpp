@@ -149,6 +149,10 @@ void EngineRunner::cancel() {
     if (engine_ && actions_.empty() && !waitTimer_->isActive()) finish(Outcome::Cancelled, QString(), true);
 }
 
+void EngineRunner::later(int ms, QObject* context, std::function<void()> step) {
+    QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(step));
+}
+
 void EngineRunner::closePort() {
     openTimer_->stop();
     opening_ = false;

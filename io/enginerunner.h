@@ -55,6 +55,7 @@ class EngineRunner : public EngineLink {
     void perform(protocol::Actions actions) override;
     void cancel() override;
     void closePort() override;
+    void later(int ms, QObject* context, std::function<void()> step) override;
 
     bool isRunning() const override { return engine_ != nullptr; }
     bool isPortOpen() const override { return port_->isOpen(); }

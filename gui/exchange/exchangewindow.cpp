@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
-#include <QTimer>
 
 namespace kv::gui {
 
@@ -62,9 +61,15 @@ QLineEdit* MakePasswordEdit(QWidget* parent, const char* name, const QString& ex
     return edit;
 }
 
+void LinkTimer::start(io::EngineLink& link) {
+    link.later(ms_, owner_, [this, generation = ++generation_] {
+        if (generation == generation_) step_();
+    });
+}
+
 TfExchangeWindow::TfExchangeWindow(AppState& state, QWidget* parent, const char* name, const QString& caption)
     : QDialog(parent), state_(state), link_(MakeRadioLink(state).release()),
-      exitTimer_(new QTimer(this)) {
+      exitTimer_(this, protocol::kExitDelayMs, [this] { close(); }) {
     link_->setParent(this);
     setObjectName(name);
     setWindowTitle(caption);
@@ -72,10 +77,6 @@ TfExchangeWindow::TfExchangeWindow(AppState& state, QWidget* parent, const char*
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    exitTimer_->setObjectName("ExitTimer");
-    exitTimer_->setSingleShot(true);
-    exitTimer_->setInterval(protocol::kExitDelayMs);
-    connect(exitTimer_, &QTimer::timeout, this, [this] { close(); });
     connect(link_, &io::EngineLink::portFailed, this, &TfExchangeWindow::PortFailed);
     connect(link_, &io::EngineLink::progress, this, [this](int pos, int max) {
         if (!pBar_) return;
@@ -99,7 +100,7 @@ void TfExchangeWindow::ShowKey(const QString& key) {
 }
 
 void TfExchangeWindow::CloseSoon() {
-    exitTimer_->start();
+    exitTimer_.start(*link_);
 }
 
 bool TfExchangeWindow::IsRunning() const {
@@ -150,7 +151,7 @@ void TfExchangeWindow::showEvent(QShowEvent* event) {
 
 void TfExchangeWindow::reject() {
     closing_ = true;
-    exitTimer_->stop();
+    exitTimer_.stop();
     if (link_->isRunning()) link_->cancel();
     link_->closePort();
     QDialog::reject();

@@ -11,15 +11,32 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QProgressBar;
-class QTimer;
 
 namespace kv::io {
 class EngineLink;
 }
 
 namespace kv::gui {
+
+// A one-shot pause of a window on the clock of its link, the clock its exchanges run on: start()
+// (re)starts it, stop() voids a pause under way.
+class LinkTimer {
+  public:
+    LinkTimer(QObject* owner, int ms, std::function<void()> step)
+        : owner_(owner), ms_(ms), step_(std::move(step)) {}
+    void start(io::EngineLink& link);
+    void stop() { ++generation_; }
+
+  private:
+    QObject* owner_;
+    int ms_;
+    std::function<void()> step_;
+    unsigned generation_ = 0;
+};
 
 class TfExchangeWindow : public QDialog {
     Q_OBJECT
@@ -67,7 +84,7 @@ class TfExchangeWindow : public QDialog {
     void PortFailed(const QString& reason);
     void Finished(protocol::Outcome outcome, const QString& key, bool closeWindow);
 
-    QTimer* exitTimer_;
+    LinkTimer exitTimer_; // the closing after the exit delay
     QString portPath_;
     bool shown_ = false;
     bool closing_ = false;

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,7 +41,7 @@ TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
     : TfExchangeWindow(state, parent, "fWriteRadio", QStringLiteral("Write data to radio")),
       engine_(std::make_unique<protocol::WriteEngine>(state.all, protocol::WriteOptions{},
                                                       DialogHooks(state, this))),
-      cxBack_(new QTimer(this)) {
+      cxBack_(this, protocol::kWriteReadyAgainMs, [this] { cxBackTimer(); }) {
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(16, 16, 16, 12);
@@ -95,10 +94,6 @@ TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
     buttons->addWidget(btnCancel);
     outer->addLayout(buttons);
 
-    cxBack_->setObjectName("cxBack");
-    cxBack_->setSingleShot(true);
-    cxBack_->setInterval(protocol::kWriteReadyAgainMs);
-    connect(cxBack_, &QTimer::timeout, this, &TfWriteRadio::cxBackTimer);
     connect(btnOk_, &QPushButton::clicked, this, &TfWriteRadio::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfWriteRadio::reject);
     connect(cxPwdDw_, &QToolButton::clicked, this, &TfWriteRadio::cxPwdDwClick);
@@ -143,7 +138,7 @@ void TfWriteRadio::SetControlsEnabled(bool enabled) {
 
 void TfWriteRadio::btnOkClick() {
     if (IsRunning()) return;
-    cxBack_->stop();
+    cxBack_.stop();
     SetControlsEnabled(false);
     protocol::WriteOptions options;
     // A password typed into the open panel is not asked again through the password dialog.
@@ -171,7 +166,7 @@ void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& ke
     if (outcome == protocol::Outcome::Success) {
         // Ready for the next radio shortly after the message.
         pBar_->setValue(0);
-        cxBack_->start();
+        cxBack_.start(*link_);
         return;
     }
     // A new password that cannot be stored is refused before anything is sent: correct it and retry.
@@ -180,7 +175,7 @@ void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& ke
 }
 
 void TfWriteRadio::cxBackTimer() {
-    cxBack_->stop();
+    cxBack_.stop();
     // The port stays with the window between writings.
     if (!link_->isPortOpen()) OpenPort();
     SetControlsEnabled(true);

@@ -138,22 +138,23 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QW
     setFixedSize(kClientWidth, kClientHeight);
     engine_->setNotify([this](const AlignNotice& n) { OnNotice(n); });
     connect(link_.get(), &io::EngineLink::portOpened, this, [this] { everOpened_ = true; });
-    connect(link_.get(), &io::EngineLink::finished, this, [this](protocol::Outcome, const QString& key, bool) {
-        if (key == "PortError") {
-            // A port that cannot be opened when the window is shown closes it; later only the
-            // message is shown and nothing is sent.
-            ShowConfirmation(state_, "PortError", this);
-            cxAll_->setEnabled(true);
-            if (!everOpened_)
-                QTimer::singleShot(kShwTimerMs, this, [this] {
-                    closeAllowed_ = true;
-                    done(QDialog::Rejected);
-                });
-            return;
-        }
-        closeAllowed_ = true;
-        done(QDialog::Accepted);
-    });
+    connect(link_.get(), &io::EngineLink::finished, this,
+            [this](protocol::Outcome, const QString& key, bool) {
+                if (key == "PortError") {
+                    // A port that cannot be opened when the window is shown closes it; later only the
+                    // message is shown and nothing is sent.
+                    ShowConfirmation(state_, "PortError", this);
+                    cxAll_->setEnabled(true);
+                    if (!everOpened_)
+                        link_->later(kShwTimerMs, this, [this] {
+                            closeAllowed_ = true;
+                            done(QDialog::Rejected);
+                        });
+                    return;
+                }
+                closeAllowed_ = true;
+                done(QDialog::Accepted);
+            });
     BuildLayout();
     FormShow();
 }
@@ -630,7 +631,7 @@ void TfDebugFrm::FormShow() {
     Busy = true;
     BarsLoaded = true;
     if (AlignmentErased(state_.all)) StoreAlignmentDefaults(state_.all);
-    QTimer::singleShot(kShwTimerMs, this, [this] {
+    link_->later(kShwTimerMs, this, [this] {
         cxAll_->setEnabled(true);
         EnableAdjustment(true);
     });

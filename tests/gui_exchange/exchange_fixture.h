@@ -10,6 +10,7 @@
 #include "exchange/simulation.h"
 #include "protocol/engine_support.h"
 #include "support/simlink.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -49,10 +50,6 @@ template <typename T = QWidget> T* Child(QWidget* window, const char* name) {
 
 inline void Click(QWidget* window, const char* button) {
     if (auto* b = Child<QAbstractButton>(window, button)) b->click();
-}
-
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 // The simulated radio behind the windows' link, held while `f` runs with it.
@@ -103,7 +100,8 @@ class ExchangeWindowTest : public ::testing::Test {
 
     // The simulated radio the windows will talk to (on the pseudo-terminal: started now if needed).
     RadioAccess Radio() {
-        return pty_ ? RadioAccess(nullptr, &kv::gui::SimulatedRadioFor(state_.all)) : RadioAccess(radio_.get(), nullptr);
+        return pty_ ? RadioAccess(nullptr, &kv::gui::SimulatedRadioFor(state_.all))
+                    : RadioAccess(radio_.get(), nullptr);
     }
     kv::RadioImage SimMemory() {
         return Radio().with([](kv::sim::SimRadio& r) { return r.memory(); });

@@ -19,6 +19,14 @@ constexpr std::int64_t Us(int ms) {
 }
 } // namespace
 
+SimLink::Pending SimLink::Due(Pending::Type type, std::int64_t timeUs, std::uint64_t generation) {
+    Pending p;
+    p.type = type;
+    p.timeUs = timeUs;
+    p.generation = generation;
+    return p;
+}
+
 SimLink::SimLink(kv::sim::SimRadio& radio, QObject* parent) : EngineLink(parent), radio_(radio) {}
 
 SimLink::~SimLink() {
@@ -76,6 +84,9 @@ void SimLink::Step() {
             Pump();
         }
         break;
+    case Pending::Type::Call:
+        if (p.context) p.call();
+        break;
     }
     if (self) PostStep();
 }
@@ -105,7 +116,7 @@ void SimLink::BeginOpening() {
     closePort();
     opening_ = true;
     failureReason_.clear();
-    Schedule({Pending::Type::Opened, nowUs_ + Us(kv::protocol::kOpenPauseMs), 0, {}, 0, openGeneration_});
+    Schedule(Due(Pending::Type::Opened, nowUs_ + Us(kv::protocol::kOpenPauseMs), openGeneration_));
 }
 
 void SimLink::CompleteOpening() {
@@ -169,6 +180,13 @@ void SimLink::cancel() {
     if (engine_ && actions_.empty() && !waiting_) Finish(Outcome::Cancelled, QString(), true);
 }
 
+void SimLink::later(int ms, QObject* context, std::function<void()> step) {
+    Pending p = Due(Pending::Type::Call, nowUs_ + Us(ms));
+    p.context = context;
+    p.call = std::move(step);
+    Schedule(std::move(p));
+}
+
 void SimLink::closePort() {
     ++openGeneration_;
     opening_ = false;
@@ -218,7 +236,7 @@ void SimLink::PerformOne(const Action& a) {
     case ActionKind::Wait:
         if (a.ms > 0) {
             waiting_ = true;
-            Schedule({Pending::Type::WaitOver, nowUs_ + Us(a.ms), 0, {}, 0, openGeneration_});
+            Schedule(Due(Pending::Type::WaitOver, nowUs_ + Us(a.ms), openGeneration_));
         }
         return;
     case ActionKind::Purge:
@@ -233,13 +251,17 @@ void SimLink::PerformOne(const Action& a) {
         return;
     case ActionKind::StartTimer: {
         const std::uint64_t generation = ++timerGeneration_[a.timer];
-        std::erase_if(events_, [&a](const Event& e) { return e.type == Event::Type::Timer && e.timer == a.timer; });
-        Schedule({Pending::Type::Timer, nowUs_ + Us(a.ms), 0, {}, a.timer, generation});
+        std::erase_if(events_,
+                      [&a](const Event& e) { return e.type == Event::Type::Timer && e.timer == a.timer; });
+        Pending p = Due(Pending::Type::Timer, nowUs_ + Us(a.ms), generation);
+        p.timer = a.timer;
+        Schedule(std::move(p));
         return;
     }
     case ActionKind::StopTimer:
         ++timerGeneration_[a.timer];
-        std::erase_if(events_, [&a](const Event& e) { return e.type == Event::Type::Timer && e.timer == a.timer; });
+        std::erase_if(events_,
+                      [&a](const Event& e) { return e.type == Event::Type::Timer && e.timer == a.timer; });
         return;
     case ActionKind::Progress:
         emit progress(a.pos, a.max);
@@ -261,7 +283,9 @@ void SimLink::OnSent(const kv::protocol::Bytes& bytes) {
         if (reply.bytes.empty()) continue;
         const std::int64_t start = std::max(arrived + Us(reply.delayMs), lineFreeUs_);
         const std::int64_t end = start + static_cast<std::int64_t>(reply.bytes.size()) * kByteUs;
-        Schedule({Pending::Type::Bytes, end, 0, std::move(reply.bytes), 0, 0});
+        Pending p = Due(Pending::Type::Bytes, end);
+        p.bytes = std::move(reply.bytes);
+        Schedule(std::move(p));
         lineFreeUs_ = end;
     }
 }

@@ -9,8 +9,11 @@
 #include "enginelink.h"
 #include "sim/sim_radio.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -27,6 +30,7 @@ class SimLink : public kv::io::EngineLink {
     void perform(kv::protocol::Actions actions) override;
     void cancel() override;
     void closePort() override;
+    void later(int ms, QObject* context, std::function<void()> step) override;
 
     bool isRunning() const override { return engine_ != nullptr; }
     bool isPortOpen() const override { return open_; }
@@ -45,12 +49,14 @@ class SimLink : public kv::io::EngineLink {
 
   private:
     struct Pending {
-        enum class Type { Opened, WaitOver, Bytes, Timer } type = Type::Bytes;
+        enum class Type { Opened, WaitOver, Bytes, Timer, Call } type = Type::Bytes;
         std::int64_t timeUs = 0;
         std::uint64_t seq = 0;
         kv::protocol::Bytes bytes;
         int timer = 0;
         std::uint64_t generation = 0;
+        QPointer<QObject> context;
+        std::function<void()> call;
     };
     struct Event {
         enum class Type { Bytes, Timer } type = Type::Bytes;
@@ -58,6 +64,7 @@ class SimLink : public kv::io::EngineLink {
         int timer = 0;
     };
 
+    static Pending Due(Pending::Type type, std::int64_t timeUs, std::uint64_t generation = 0);
     void Schedule(Pending p);
     void PostStep();
     void Step();
