@@ -9,7 +9,6 @@
 #include <QSerialPort>
 #include <QString>
 
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -52,35 +51,23 @@ class EngineRunner : public EngineLink {
     // discards its buffers.
     void openPort(const QString& portName) override;
     void run(const QString& portName, protocol::Engine& engine) override;
-    void perform(protocol::Actions actions) override;
-    void cancel() override;
     void closePort() override;
     void later(int ms, QObject* context, std::function<void()> step) override;
-
-    bool isRunning() const override { return engine_ != nullptr; }
     bool isPortOpen() const override { return port_->isOpen(); }
     QString portFailureReason() const override { return failureReason_; }
 
-  private:
-    struct Event {
-        enum Kind { Bytes, Timer, LineError } kind = Bytes;
-        protocol::Bytes bytes;
-        int timer = 0;
-    };
+  protected:
+    void carryOut(const protocol::Action& action) override;
+    bool pausing() const override;
+    void stopClock() override;
+    void exchangeStarting() override;
+    void exchangeEnding() override;
 
+  private:
     void beginOpening();
     void completeOpening();
-    void startEngine();
     void onReadyRead();
     void onPortError(QSerialPort::SerialPortError error);
-    void onEngineTimer(int id);
-    void add(protocol::Actions actions);
-    void pump();
-    void performOne(const protocol::Action& action);
-    void feed(const Event& event);
-    void finish(protocol::Outcome outcome, const QString& key, bool closeWindow);
-    void stopEngineTimers();
-    void dropTimerEvents(int id);
     void record(bool sent, const protocol::Bytes& bytes);
 
     QSerialPort* port_;
@@ -94,11 +81,6 @@ class EngineRunner : public EngineLink {
     bool opening_ = false;
     bool configuring_ = false;
     bool lineDead_ = false;
-    bool pumping_ = false;
-    protocol::Engine* engine_ = nullptr;
-    bool engineStarted_ = false;
-    std::deque<protocol::Action> actions_;
-    std::deque<Event> events_;
     bool recordTranscript_ = false;
     Transcript transcript_;
     QElapsedTimer clock_;

@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <exception>
 
 namespace kvtest {
 
@@ -19,73 +18,64 @@ constexpr std::int64_t Us(int ms) {
 }
 } // namespace
 
-SimLink::Pending SimLink::Due(Pending::Type type, std::int64_t timeUs, std::uint64_t generation) {
-    Pending p;
-    p.type = type;
-    p.timeUs = timeUs;
-    p.generation = generation;
-    return p;
-}
-
 SimLink::SimLink(kv::sim::SimRadio& radio, QObject* parent) : EngineLink(parent), radio_(radio) {}
-
-SimLink::~SimLink() {
-    engine_ = nullptr;
-}
 
 void SimLink::setPortFails(bool fails, const QString& reason) {
     portFails_ = fails;
     failReason_ = reason;
 }
 
-void SimLink::Schedule(Pending p) {
-    p.seq = ++seq_;
-    queue_.push_back(std::move(p));
+void SimLink::Schedule(Due::Type type, std::int64_t afterUs, std::uint64_t generation) {
+    Due due;
+    due.type = type;
+    due.timeUs = nowUs_ + afterUs;
+    due.generation = generation;
+    Schedule(std::move(due));
+}
+
+void SimLink::Schedule(Due due) {
+    due.seq = ++seq_;
+    queue_.push_back(std::move(due));
     PostStep();
 }
 
 void SimLink::PostStep() {
-    if (stepPosted_ || pumping_ || queue_.empty()) return;
+    if (stepPosted_ || queue_.empty()) return;
     stepPosted_ = true;
     QTimer::singleShot(0, this, &SimLink::Step);
 }
 
 // One event of the virtual clock: the earliest one due. The next one follows in the next turn of
 // the event loop, so that the windows and the tests see every step as they would on a real line.
+// While an engine call is under way (a modal dialog inside it), the clock stands still.
 void SimLink::Step() {
     stepPosted_ = false;
-    if (pumping_ || queue_.empty()) return; // an engine call is still under way: Pump posts again
-    auto next = std::min_element(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) {
+    if (queue_.empty()) return;
+    auto next = std::min_element(queue_.begin(), queue_.end(), [](const Due& a, const Due& b) {
         return a.timeUs != b.timeUs ? a.timeUs < b.timeUs : a.seq < b.seq;
     });
-    Pending p = std::move(*next);
+    Due due = std::move(*next);
     queue_.erase(next);
-    nowUs_ = std::max(nowUs_, p.timeUs);
+    nowUs_ = std::max(nowUs_, due.timeUs);
     QPointer<SimLink> self(this);
-    switch (p.type) {
-    case Pending::Type::Opened:
-        if (p.generation == openGeneration_ && opening_) CompleteOpening();
+    switch (due.type) {
+    case Due::Type::Opened:
+        if (due.generation == openGeneration_ && opening_) CompleteOpening();
         break;
-    case Pending::Type::WaitOver:
-        if (p.generation == openGeneration_ && waiting_) {
-            waiting_ = false;
-            Pump();
+    case Due::Type::PauseOver:
+        if (due.generation == pauseGeneration_ && pausing_) {
+            pausing_ = false;
+            resume();
         }
         break;
-    case Pending::Type::Bytes:
-        if (engine_ && started_ && open_) {
-            events_.push_back({Event::Type::Bytes, std::move(p.bytes), 0});
-            Pump();
-        }
+    case Due::Type::Bytes:
+        if (open_) deliverBytes(std::move(due.bytes));
         break;
-    case Pending::Type::Timer:
-        if (engine_ && started_ && timerGeneration_[p.timer] == p.generation) {
-            events_.push_back({Event::Type::Timer, {}, p.timer});
-            Pump();
-        }
+    case Due::Type::Timer:
+        if (timerGeneration_[due.timer] == due.generation) deliverTimer(due.timer);
         break;
-    case Pending::Type::Call:
-        if (p.context) p.call();
+    case Due::Type::Call:
+        if (due.context) due.call();
         break;
     }
     if (self) PostStep();
@@ -97,16 +87,9 @@ void SimLink::openPort(const QString&) {
 }
 
 void SimLink::run(const QString&, kv::protocol::Engine& engine) {
-    // A new exchange replaces one still running; the old engine hears nothing more.
-    waiting_ = false;
-    StopTimers();
-    engine_ = &engine;
-    started_ = false;
-    actions_.clear();
-    events_.clear();
+    takeEngine(engine);
     if (open_ && !opening_) {
-        ++openGeneration_; // a pause under way is over
-        StartEngine();
+        startEngine();
         return;
     }
     BeginOpening();
@@ -116,7 +99,7 @@ void SimLink::BeginOpening() {
     closePort();
     opening_ = true;
     failureReason_.clear();
-    Schedule(Due(Pending::Type::Opened, nowUs_ + Us(kv::protocol::kOpenPauseMs), openGeneration_));
+    Schedule(Due::Type::Opened, Us(kv::protocol::kOpenPauseMs), openGeneration_);
 }
 
 void SimLink::CompleteOpening() {
@@ -126,152 +109,71 @@ void SimLink::CompleteOpening() {
         failureReason_ = failReason_;
         emit portFailed(failureReason_);
         if (!self) return;
-        if (engine_) Finish(Outcome::Failed, QStringLiteral("PortError"), true);
+        if (engine_) finish(Outcome::Failed, QStringLiteral("PortError"), true);
         return;
     }
     open_ = true;
     radio_.resetLine();
     emit portOpened();
     if (!self) return;
-    if (engine_ && !started_) StartEngine();
-}
-
-void SimLink::StartEngine() {
-    started_ = true;
-    kv::protocol::Actions first;
-    try {
-        first = engine_->start();
-    } catch (const std::exception&) {
-        Finish(Outcome::Failed, QStringLiteral("PortError"), true);
-        return;
-    }
-    perform(std::move(first));
-}
-
-void SimLink::perform(kv::protocol::Actions actions) {
-    if (!engine_ || !started_) return;
-    for (auto& a : actions)
-        actions_.push_back(std::move(a));
-    Pump();
-}
-
-void SimLink::cancel() {
-    if (!engine_) return;
-    if (!started_) {
-        // Still opening the port: nothing was sent yet.
-        opening_ = false;
-        Finish(Outcome::Cancelled, QString(), true);
-        return;
-    }
-    if (engine_->finished()) return;
-    actions_.clear();
-    events_.clear();
-    waiting_ = false;
-    StopTimers();
-    kv::protocol::Actions answer;
-    try {
-        answer = engine_->cancel();
-    } catch (const std::exception&) {
-        Finish(Outcome::Cancelled, QString(), true);
-        return;
-    }
-    perform(std::move(answer));
-    // An engine that does not answer a cancel with its end is ended here.
-    if (engine_ && actions_.empty() && !waiting_) Finish(Outcome::Cancelled, QString(), true);
+    if (engine_ && !engineStarted()) startEngine();
 }
 
 void SimLink::later(int ms, QObject* context, std::function<void()> step) {
-    Pending p = Due(Pending::Type::Call, nowUs_ + Us(ms));
-    p.context = context;
-    p.call = std::move(step);
-    Schedule(std::move(p));
+    Due due;
+    due.type = Due::Type::Call;
+    due.timeUs = nowUs_ + Us(ms);
+    due.context = context;
+    due.call = std::move(step);
+    Schedule(std::move(due));
 }
 
 void SimLink::closePort() {
     ++openGeneration_;
     opening_ = false;
-    waiting_ = false;
-    StopTimers();
+    stopClock();
     open_ = false;
     // Bytes on their way are lost with the port.
-    std::erase_if(queue_, [](const Pending& p) { return p.type == Pending::Type::Bytes; });
+    std::erase_if(queue_, [](const Due& d) { return d.type == Due::Type::Bytes; });
 }
 
-void SimLink::Pump() {
-    if (pumping_) return;
-    pumping_ = true;
-    QPointer<SimLink> self(this);
-    while (engine_ && !waiting_) {
-        if (!actions_.empty()) {
-            Action a = std::move(actions_.front());
-            actions_.pop_front();
-            PerformOne(a);
-        } else if (!events_.empty()) {
-            Event e = std::move(events_.front());
-            events_.pop_front();
-            Feed(e);
-        } else {
-            break;
-        }
-        if (!self) return;
-    }
-    pumping_ = false;
-    PostStep();
+void SimLink::stopClock() {
+    ++pauseGeneration_;
+    pausing_ = false;
+    for (auto& [id, generation] : timerGeneration_)
+        ++generation;
 }
 
-void SimLink::Feed(const Event& e) {
-    kv::protocol::Actions answer;
-    try {
-        answer = e.type == Event::Type::Bytes ? engine_->onBytes(e.bytes) : engine_->onTimer(e.timer);
-    } catch (const std::exception&) {
-        Finish(Outcome::Failed, QStringLiteral("ComError"), true);
-        return;
-    }
-    for (auto& a : answer)
-        actions_.push_back(std::move(a));
-}
-
-void SimLink::PerformOne(const Action& a) {
+void SimLink::carryOut(const Action& a) {
     switch (a.kind) {
     case ActionKind::Wait:
         if (a.ms > 0) {
-            waiting_ = true;
-            Schedule(Due(Pending::Type::WaitOver, nowUs_ + Us(a.ms), openGeneration_));
+            pausing_ = true;
+            Schedule(Due::Type::PauseOver, Us(a.ms), pauseGeneration_);
         }
         return;
     case ActionKind::Purge:
-        // Bytes that came in before the purge are discarded with the driver's buffer.
-        std::erase_if(events_, [](const Event& e) { return e.type == Event::Type::Bytes; });
-        std::erase_if(queue_, [this](const Pending& p) {
-            return p.type == Pending::Type::Bytes && p.timeUs <= nowUs_;
-        });
+        // Bytes that have arrived are discarded with the driver's buffer.
+        std::erase_if(queue_,
+                      [this](const Due& d) { return d.type == Due::Type::Bytes && d.timeUs <= nowUs_; });
         return;
     case ActionKind::Send:
         if (open_) OnSent(a.bytes);
         return;
     case ActionKind::StartTimer: {
-        const std::uint64_t generation = ++timerGeneration_[a.timer];
-        std::erase_if(events_,
-                      [&a](const Event& e) { return e.type == Event::Type::Timer && e.timer == a.timer; });
-        Pending p = Due(Pending::Type::Timer, nowUs_ + Us(a.ms), generation);
-        p.timer = a.timer;
-        Schedule(std::move(p));
+        Due due;
+        due.type = Due::Type::Timer;
+        due.timeUs = nowUs_ + Us(a.ms);
+        due.timer = a.timer;
+        due.generation = ++timerGeneration_[a.timer];
+        Schedule(std::move(due));
         return;
     }
     case ActionKind::StopTimer:
         ++timerGeneration_[a.timer];
-        std::erase_if(events_,
-                      [&a](const Event& e) { return e.type == Event::Type::Timer && e.timer == a.timer; });
         return;
-    case ActionKind::Progress:
-        emit progress(a.pos, a.max);
-        return;
-    case ActionKind::Message:
-        emit message(QString::fromStdString(a.messageKey));
-        return;
-    case ActionKind::Finished:
-        Finish(a.outcome, QString::fromStdString(a.messageKey), a.closeWindow);
-        return;
+    default:
+        return; // the link itself reports progress, messages and the end
     }
 }
 
@@ -283,26 +185,13 @@ void SimLink::OnSent(const kv::protocol::Bytes& bytes) {
         if (reply.bytes.empty()) continue;
         const std::int64_t start = std::max(arrived + Us(reply.delayMs), lineFreeUs_);
         const std::int64_t end = start + static_cast<std::int64_t>(reply.bytes.size()) * kByteUs;
-        Pending p = Due(Pending::Type::Bytes, end);
-        p.bytes = std::move(reply.bytes);
-        Schedule(std::move(p));
+        Due due;
+        due.type = Due::Type::Bytes;
+        due.timeUs = end;
+        due.bytes = std::move(reply.bytes);
+        Schedule(std::move(due));
         lineFreeUs_ = end;
     }
-}
-
-void SimLink::Finish(Outcome outcome, const QString& key, bool closeWindow) {
-    engine_ = nullptr;
-    started_ = false;
-    actions_.clear();
-    events_.clear();
-    closePort();
-    emit finished(outcome, key, closeWindow);
-}
-
-void SimLink::StopTimers() {
-    for (auto& [id, generation] : timerGeneration_)
-        ++generation;
-    std::erase_if(events_, [](const Event& e) { return e.type == Event::Type::Timer; });
 }
 
 } // namespace kvtest

@@ -1,9 +1,8 @@
 // A link with a simulated radio behind it, in virtual time, for the tests of the windows that run
-// exchanges. It carries out an engine's actions as the serial port driver does (pauses delay the
-// actions after them, events that arrive meanwhile are delivered after the pause, a purge drops the
-// bytes already arrived), but its clock is virtual: every pause, reply time and timer passes in one
-// turn of the event loop. A frame reaches the radio when its last byte has crossed the line, and a
-// reply arrives when its bytes have crossed it (10 bit times a byte at 4800 baud), as on the cable.
+// exchanges. It is driven as the serial port driver is (the same driver core carries out the
+// engine's actions), but its clock is virtual: every pause, reply time and timer passes in one turn
+// of the event loop. A frame reaches the radio when its last byte has crossed the line, and a reply
+// arrives when its bytes have crossed it (10 bit times a byte at 4800 baud), as on the cable.
 #pragma once
 
 #include "enginelink.h"
@@ -12,7 +11,6 @@
 #include <QPointer>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <vector>
@@ -23,16 +21,11 @@ class SimLink : public kv::io::EngineLink {
     Q_OBJECT
   public:
     explicit SimLink(kv::sim::SimRadio& radio, QObject* parent = nullptr);
-    ~SimLink() override;
 
     void openPort(const QString& portName) override;
     void run(const QString& portName, kv::protocol::Engine& engine) override;
-    void perform(kv::protocol::Actions actions) override;
-    void cancel() override;
     void closePort() override;
     void later(int ms, QObject* context, std::function<void()> step) override;
-
-    bool isRunning() const override { return engine_ != nullptr; }
     bool isPortOpen() const override { return open_; }
     QString portFailureReason() const override { return failureReason_; }
 
@@ -43,60 +36,49 @@ class SimLink : public kv::io::EngineLink {
     // Bytes sent over the whole life of the link.
     std::size_t bytesSent() const { return bytesSent_; }
     // Nothing is due any more: every pause, reply and timer has passed.
-    bool idle() const { return queue_.empty() && !stepPosted_ && !pumping_; }
-    // Virtual time since the link was made, in milliseconds.
-    std::int64_t nowMs() const { return nowUs_ / 1000; }
+    bool idle() const { return queue_.empty() && !stepPosted_; }
+
+  protected:
+    void carryOut(const kv::protocol::Action& action) override;
+    bool pausing() const override { return pausing_; }
+    void stopClock() override;
 
   private:
-    struct Pending {
-        enum class Type { Opened, WaitOver, Bytes, Timer, Call } type = Type::Bytes;
+    // Something due at a time of the virtual clock.
+    struct Due {
+        enum class Type { Opened, PauseOver, Bytes, Timer, Call } type = Type::Bytes;
         std::int64_t timeUs = 0;
         std::uint64_t seq = 0;
+        std::uint64_t generation = 0; // of the opening, the pause or the timer it belongs to
         kv::protocol::Bytes bytes;
         int timer = 0;
-        std::uint64_t generation = 0;
         QPointer<QObject> context;
         std::function<void()> call;
     };
-    struct Event {
-        enum class Type { Bytes, Timer } type = Type::Bytes;
-        kv::protocol::Bytes bytes;
-        int timer = 0;
-    };
 
-    static Pending Due(Pending::Type type, std::int64_t timeUs, std::uint64_t generation = 0);
-    void Schedule(Pending p);
+    void Schedule(Due::Type type, std::int64_t afterUs, std::uint64_t generation = 0);
+    void Schedule(Due due);
     void PostStep();
     void Step();
     void BeginOpening();
     void CompleteOpening();
-    void StartEngine();
-    void Pump();
-    void PerformOne(const kv::protocol::Action& a);
-    void Feed(const Event& e);
     void OnSent(const kv::protocol::Bytes& bytes);
-    void Finish(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
-    void StopTimers();
 
     kv::sim::SimRadio& radio_;
-    kv::protocol::Engine* engine_ = nullptr;
-    bool started_ = false;
     bool open_ = false;
     bool opening_ = false;
     bool portFails_ = false;
     QString failureReason_;
     QString failReason_;
-    bool waiting_ = false;
-    bool pumping_ = false;
+    bool pausing_ = false;
     bool stepPosted_ = false;
     std::int64_t nowUs_ = 0;
     std::int64_t lineFreeUs_ = 0;
     std::uint64_t seq_ = 0;
-    std::uint64_t openGeneration_ = 0; // a closing forgets an opening or a pause under way
+    std::uint64_t openGeneration_ = 0;  // a closing voids an opening under way
+    std::uint64_t pauseGeneration_ = 0; // a stopped clock voids a pause under way
     std::map<int, std::uint64_t> timerGeneration_;
-    std::vector<Pending> queue_;
-    std::deque<kv::protocol::Action> actions_;
-    std::deque<Event> events_;
+    std::vector<Due> queue_;
     std::vector<kv::protocol::Bytes> sent_;
     std::size_t bytesSent_ = 0;
 };
