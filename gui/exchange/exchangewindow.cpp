@@ -7,9 +7,11 @@
 #include "exchange/simulation.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 
@@ -101,6 +103,19 @@ void TfExchangeWindow::ShowKey(const QString& key) {
 
 void TfExchangeWindow::CloseSoon() {
     exitTimer_.start(*link_);
+}
+
+QPushButton* TfExchangeWindow::AddOkCancel(QHBoxLayout* row) {
+    auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
+    ok->setObjectName("btnOk");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName("btnCancel");
+    cancel->setAutoDefault(false);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    connect(cancel, &QPushButton::clicked, this, &TfExchangeWindow::reject);
+    return ok;
 }
 
 bool TfExchangeWindow::IsRunning() const {

@@ -13,8 +13,10 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 
 namespace kv::io {
 class EngineLink;
@@ -67,6 +69,8 @@ class TfExchangeWindow : public QDialog {
     void ShowKey(const QString& key);
     // Closes the window after the exit delay.
     void CloseSoon();
+    // Adds the Ok and Cancel buttons to `row` (Cancel leaves the window); returns Ok.
+    QPushButton* AddOkCancel(QHBoxLayout* row);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

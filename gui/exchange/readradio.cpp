@@ -50,17 +50,9 @@ TfReadRadio::TfReadRadio(AppState& state, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOk_ = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk_->setObjectName("btnOk");
-    btnOk_->setDefault(true);
-    auto* btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOk_);
-    buttons->addWidget(btnCancel);
+    btnOk_ = AddOkCancel(buttons);
     outer->addLayout(buttons);
     connect(btnOk_, &QPushButton::clicked, this, &TfReadRadio::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfReadRadio::reject);
 }
 
 TfReadRadio::~TfReadRadio() = default;

@@ -84,18 +84,10 @@ TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
     buttons->addWidget(cxPwdDw_);
     buttons->addWidget(cxPwdUp_);
     buttons->addStretch();
-    btnOk_ = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk_->setObjectName("btnOk");
-    btnOk_->setDefault(true);
-    auto* btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOk_);
-    buttons->addWidget(btnCancel);
+    btnOk_ = AddOkCancel(buttons);
     outer->addLayout(buttons);
 
     connect(btnOk_, &QPushButton::clicked, this, &TfWriteRadio::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfWriteRadio::reject);
     connect(cxPwdDw_, &QToolButton::clicked, this, &TfWriteRadio::cxPwdDwClick);
     connect(cxPwdUp_, &QToolButton::clicked, this, &TfWriteRadio::cxPwdUpClick);
 }
