@@ -4,6 +4,7 @@
 #include "codec/numtext.h"
 #include "codec/tone.h"
 #include "common/messagebox.h"
+#include "editors/editor_common.h"
 #include "exchange/radiolink.h"
 #include "files/alignfile.h"
 #include "protocol/align_engine.h"
@@ -341,7 +342,7 @@ QWidget* TfDebugFrm::BuildBaseSets() {
         auto* box = new QComboBox(page);
         box->setObjectName(name);
         box->addItems(items);
-        box->setProperty("kvTag", -3);
+        box->setProperty("kvTag", kTagFirstItem);
         grid->addWidget(l, row, 0);
         grid->addWidget(box, row, 1);
         connect(box, &QComboBox::activated, this, [this, box] { BaseListChanged(box); });
@@ -530,7 +531,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
         cxVal_Dtmf_->setObjectName("cxVal_Dtmf");
         cxVal_Dtmf_->addItems(kDtmfDigits);
         cxVal_Dtmf_->setCurrentIndex(8);
-        cxVal_Dtmf_->setProperty("kvTag", -2);
+        cxVal_Dtmf_->setProperty("kvTag", kTagNoItems);
         grid->addWidget(cxTone_, 3, 0);
         grid->addWidget(cxVal_Tone_, 3, 1);
         grid->addWidget(new QLabel("Hz", w), 3, 2);
@@ -566,7 +567,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
         cxDcts_Val_ = new QComboBox(w);
         cxDcts_Val_->setObjectName("cxDcts_Val");
         cxDcts_Val_->setEditable(true);
-        cxDcts_Val_->setProperty("kvTag", -2);
+        cxDcts_Val_->setProperty("kvTag", kTagNoItems);
         cxDcts_Val_->hide();
         cxDcts_Val_->lineEdit()->installEventFilter(this);
         connect(cxDcts_Val_->lineEdit(), &QLineEdit::returnPressed, this,
