@@ -1,14 +1,12 @@
 // kv5208-cli print: the programming sheet of a data file as a PDF file, rendered without a display.
 #include "common.h"
 
-#ifdef KV_HAVE_SHEET
 #include "config/sysinfo.h"
 #include "programsheet.h"
 
 #include <QGuiApplication>
 
 #include <cstdlib>
-#endif
 
 namespace kvcli {
 
@@ -19,7 +17,6 @@ int CmdPrint(const Args& input) {
     auto language = TakeOption(args, "--language");
     ExpectPositional(args, 1, usage);
     if (!out) throw Failure{std::string("usage: kv5208-cli ") + usage};
-#ifdef KV_HAVE_SHEET
     kv::TALL all = NewState();
     OpenImage(all, args[0]);
     all.ProgramFolder = kv::ResolveProgramFolder();
@@ -34,9 +31,6 @@ int CmdPrint(const Args& input) {
     if (!kv::WriteProgramSheetPdf(all, texts, QString::fromStdString(*out), &error))
         throw Failure{error.toStdString()};
     return 0;
-#else
-    throw Failure{"this build has no programming sheet"};
-#endif
 }
 
 } // namespace kvcli

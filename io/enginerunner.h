@@ -3,14 +3,12 @@
 // thread stays responsive while the exchange runs.
 #pragma once
 
-#include "protocol/engine.h"
+#include "enginelink.h"
 
 #include <QElapsedTimer>
-#include <QObject>
 #include <QSerialPort>
 #include <QString>
 
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -37,7 +35,7 @@ struct Transcript {
     double PausesAndLineMs(int baudRate) const;
 };
 
-class EngineRunner : public QObject {
+class EngineRunner : public EngineLink {
     Q_OBJECT
   public:
     explicit EngineRunner(QObject* parent = nullptr);
@@ -50,51 +48,26 @@ class EngineRunner : public QObject {
     const Transcript& transcript() const { return transcript_; }
 
     // Opens the port: closes it, pauses 50 ms, opens `portName` with the radio's line settings and
-    // discards its buffers. Ends with portOpened() or portFailed(reason). Ignored while an exchange
-    // runs.
-    void openPort(const QString& portName);
-    // Runs `engine` (which must outlive the exchange) over the port: at once when `portName` is the
-    // open port, otherwise after opening it as openPort() does. A failed opening ends the exchange
-    // with finished(Failed, "PortError", true); portFailureReason() then tells why.
-    void run(const QString& portName, protocol::Engine& engine);
-    // The user cancelled: nothing more is sent, the engine ends the exchange.
-    void cancel();
+    // discards its buffers.
+    void openPort(const QString& portName) override;
+    void run(const QString& portName, protocol::Engine& engine) override;
+    void closePort() override;
+    void later(int ms, QObject* context, std::function<void()> step) override;
+    bool isPortOpen() const override { return port_->isOpen(); }
+    QString portFailureReason() const override { return failureReason_; }
 
-    bool isRunning() const { return engine_ != nullptr; }
-    bool isPortOpen() const { return port_->isOpen(); }
-    // The system's reason of the last failed opening.
-    const QString& portFailureReason() const { return failureReason_; }
-    // Closes the port (stopping an exchange in progress without a word to the engine).
-    void closePort();
-
-  signals:
-    void portOpened();
-    void portFailed(const QString& reason);
-    void progress(int pos, int max);
-    void message(const QString& key);
-    // The exchange is over; the port is closed. `key` is the message to show (empty: none).
-    void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
+  protected:
+    void carryOut(const protocol::Action& action) override;
+    bool pausing() const override;
+    void stopClock() override;
+    void exchangeStarting() override;
+    void exchangeEnding() override;
 
   private:
-    struct Event {
-        enum Kind { Bytes, Timer, LineError } kind = Bytes;
-        protocol::Bytes bytes;
-        int timer = 0;
-    };
-
     void beginOpening();
     void completeOpening();
-    void startEngine();
     void onReadyRead();
     void onPortError(QSerialPort::SerialPortError error);
-    void onEngineTimer(int id);
-    void add(protocol::Actions actions);
-    void pump();
-    void perform(const protocol::Action& action);
-    void feed(const Event& event);
-    void finish(protocol::Outcome outcome, const QString& key, bool closeWindow);
-    void stopEngineTimers();
-    void dropTimerEvents(int id);
     void record(bool sent, const protocol::Bytes& bytes);
 
     QSerialPort* port_;
@@ -108,11 +81,6 @@ class EngineRunner : public QObject {
     bool opening_ = false;
     bool configuring_ = false;
     bool lineDead_ = false;
-    bool pumping_ = false;
-    protocol::Engine* engine_ = nullptr;
-    bool engineStarted_ = false;
-    std::deque<protocol::Action> actions_;
-    std::deque<Event> events_;
     bool recordTranscript_ = false;
     Transcript transcript_;
     QElapsedTimer clock_;

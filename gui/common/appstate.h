@@ -8,7 +8,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace kv::io {
+class EngineLink;
+}
 
 namespace kv::gui {
 
@@ -20,6 +25,8 @@ struct UiHooks {
     // empty when cancelled.
     std::function<QString(bool save, const QString& title, const QString& folder, const QString& filter)>
         fileDialog;
+    // Replaces the serial port link of the windows that run exchanges (a simulated radio).
+    std::function<std::unique_ptr<io::EngineLink>()> link;
 };
 
 struct AppState {

@@ -1,10 +1,8 @@
-// The engine comes before any Qt header: it has a member named like Qt's emit keyword.
-#include "protocol/password_engine.h"
-
 #include "exchange/alterpwd.h"
 
 #include "common/messagebox.h"
-#include "enginerunner.h"
+#include "enginelink.h"
+#include "protocol/password_engine.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kv::gui {
@@ -30,7 +27,8 @@ QLabel* MakeTextLabel(QWidget* parent, const char* name, const char* text) {
 
 TfAlterPwd::TfAlterPwd(AppState& state, QWidget* parent)
     : TfExchangeWindow(state, parent, "fAlterPwd", QStringLiteral("Modify password")),
-      engine_(std::make_unique<protocol::PasswordChangeEngine>(state.all)), yesTimer_(new QTimer(this)) {
+      engine_(std::make_unique<protocol::PasswordChangeEngine>(state.all)),
+      yesTimer_(this, protocol::kPasswordReadyAgainMs, [this] { YesTimerTimer(); }) {
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(14, 14, 14, 12);
@@ -77,10 +75,6 @@ TfAlterPwd::TfAlterPwd(AppState& state, QWidget* parent)
     buttons->addWidget(cxClose);
     outer->addLayout(buttons);
 
-    yesTimer_->setObjectName("YesTimer");
-    yesTimer_->setSingleShot(true);
-    yesTimer_->setInterval(protocol::kPasswordReadyAgainMs);
-    connect(yesTimer_, &QTimer::timeout, this, &TfAlterPwd::YesTimerTimer);
     connect(cxWrite_, &QPushButton::clicked, this, &TfAlterPwd::cxWriteClick);
     connect(cxClose, &QPushButton::clicked, this, &TfAlterPwd::reject);
 }
@@ -101,7 +95,7 @@ QString TfAlterPwd::MessageText(const QString& key) const {
 
 void TfAlterPwd::cxWriteClick() {
     if (IsRunning()) return;
-    yesTimer_->stop();
+    yesTimer_.stop();
     cxPwdSv_->setEnabled(false);
     cxWrite_->setEnabled(false);
     engine_->setTexts({S(cxPwd1_->text()), S(cxPwd2_->text()), S(cxPwd3_->text())});
@@ -120,13 +114,13 @@ void TfAlterPwd::ExchangeFinished(protocol::Outcome, const QString& key, bool cl
     if (focusNew_)
         YesTimerTimer();
     else
-        yesTimer_->start();
+        yesTimer_.start(*link_);
 }
 
 void TfAlterPwd::YesTimerTimer() {
-    yesTimer_->stop();
+    yesTimer_.stop();
     // The port stays with the window between attempts.
-    if (!runner_->isPortOpen()) OpenPort();
+    if (!link_->isPortOpen()) OpenPort();
     cxWrite_->setEnabled(true);
     cxPwdSv_->setEnabled(true);
     if (focusNew_) cxPwd2_->setFocus();

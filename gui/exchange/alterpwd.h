@@ -41,7 +41,7 @@ class TfAlterPwd : public TfExchangeWindow {
     QLabel* L2s_;
     QLabel* L3s_;
     QLabel* lArea_;
-    QTimer* yesTimer_;
+    LinkTimer yesTimer_; // ready for the next change
     bool focusNew_ = false;
 };
 

@@ -1,17 +1,19 @@
 #include "exchange/exchangewindow.h"
 
 #include "common/messagebox.h"
-#include "enginerunner.h"
+#include "enginelink.h"
 #include "exchange/portchoice.h"
+#include "exchange/radiolink.h"
 #include "exchange/simulation.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
-#include <QTimer>
 
 namespace kv::gui {
 
@@ -61,34 +63,37 @@ QLineEdit* MakePasswordEdit(QWidget* parent, const char* name, const QString& ex
     return edit;
 }
 
+void LinkTimer::start(io::EngineLink& link) {
+    link.later(ms_, owner_, [this, generation = ++generation_] {
+        if (generation == generation_) step_();
+    });
+}
+
 TfExchangeWindow::TfExchangeWindow(AppState& state, QWidget* parent, const char* name, const QString& caption)
-    : QDialog(parent), state_(state), runner_(new io::EngineRunner(this)), exitTimer_(new QTimer(this)) {
+    : QDialog(parent), state_(state), link_(MakeRadioLink(state).release()),
+      exitTimer_(this, protocol::kExitDelayMs, [this] { close(); }) {
+    link_->setParent(this);
     setObjectName(name);
     setWindowTitle(caption);
     // A fixed frame with only the system menu's close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    exitTimer_->setObjectName("ExitTimer");
-    exitTimer_->setSingleShot(true);
-    exitTimer_->setInterval(protocol::kExitDelayMs);
-    connect(exitTimer_, &QTimer::timeout, this, [this] { close(); });
-    runner_->setBaudRate(io::BaudRateOfCode(state.all.BaudRate));
-    connect(runner_, &io::EngineRunner::portFailed, this, &TfExchangeWindow::PortFailed);
-    connect(runner_, &io::EngineRunner::progress, this, [this](int pos, int max) {
+    connect(link_, &io::EngineLink::portFailed, this, &TfExchangeWindow::PortFailed);
+    connect(link_, &io::EngineLink::progress, this, [this](int pos, int max) {
         if (!pBar_) return;
         pBar_->setMaximum(max);
         pBar_->setValue(pos);
     });
-    connect(runner_, &io::EngineRunner::message, this, [this](const QString& key) { ShowKey(key); });
-    connect(runner_, &io::EngineRunner::finished, this, &TfExchangeWindow::Finished);
+    connect(link_, &io::EngineLink::message, this, [this](const QString& key) { ShowKey(key); });
+    connect(link_, &io::EngineLink::finished, this, &TfExchangeWindow::Finished);
 }
 
 TfExchangeWindow::~TfExchangeWindow() = default;
 
 QString TfExchangeWindow::MessageText(const QString& key) const {
-    if (key == QLatin1String("PortError") && !runner_->portFailureReason().isEmpty())
-        return CannotOpenPortText(state_, Q(state_.all.PortName), runner_->portFailureReason());
+    if (key == QLatin1String("PortError") && !link_->portFailureReason().isEmpty())
+        return CannotOpenPortText(state_, Q(state_.all.PortName), link_->portFailureReason());
     return Q(state_.lang.Text(S(key)));
 }
 
@@ -97,11 +102,24 @@ void TfExchangeWindow::ShowKey(const QString& key) {
 }
 
 void TfExchangeWindow::CloseSoon() {
-    exitTimer_->start();
+    exitTimer_.start(*link_);
+}
+
+QPushButton* TfExchangeWindow::AddOkCancel(QHBoxLayout* row) {
+    auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
+    ok->setObjectName("btnOk");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName("btnCancel");
+    cancel->setAutoDefault(false);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    connect(cancel, &QPushButton::clicked, this, &TfExchangeWindow::reject);
+    return ok;
 }
 
 bool TfExchangeWindow::IsRunning() const {
-    return runner_->isRunning();
+    return link_->isRunning();
 }
 
 void TfExchangeWindow::OpenPort() {
@@ -111,7 +129,7 @@ void TfExchangeWindow::OpenPort() {
         PortFailed(error);
         return;
     }
-    runner_->openPort(portPath_);
+    link_->openPort(portPath_);
 }
 
 void TfExchangeWindow::RunEngine(protocol::Engine& engine) {
@@ -123,12 +141,12 @@ void TfExchangeWindow::RunEngine(protocol::Engine& engine) {
             return;
         }
     }
-    runner_->run(portPath_, engine);
+    link_->run(portPath_, engine);
 }
 
 void TfExchangeWindow::PortFailed(const QString& reason) {
     // An exchange that was opening the port reports the failure through its end.
-    if (runner_->isRunning() || closing_) return;
+    if (link_->isRunning() || closing_) return;
     ShowMessageBox(state_, Q(state_.lang.Confirmation),
                    CannotOpenPortText(state_, Q(state_.all.PortName), reason), kMsgOk, this);
     CloseSoon();
@@ -148,9 +166,9 @@ void TfExchangeWindow::showEvent(QShowEvent* event) {
 
 void TfExchangeWindow::reject() {
     closing_ = true;
-    exitTimer_->stop();
-    if (runner_->isRunning()) runner_->cancel();
-    runner_->closePort();
+    exitTimer_.stop();
+    if (link_->isRunning()) link_->cancel();
+    link_->closePort();
     QDialog::reject();
 }
 

@@ -11,23 +11,42 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
+class QHBoxLayout;
 class QLineEdit;
 class QProgressBar;
-class QTimer;
+class QPushButton;
 
 namespace kv::io {
-class EngineRunner;
+class EngineLink;
 }
 
 namespace kv::gui {
+
+// A one-shot pause of a window on the clock of its link, the clock its exchanges run on: start()
+// (re)starts it, stop() voids a pause under way.
+class LinkTimer {
+  public:
+    LinkTimer(QObject* owner, int ms, std::function<void()> step)
+        : owner_(owner), ms_(ms), step_(std::move(step)) {}
+    void start(io::EngineLink& link);
+    void stop() { ++generation_; }
+
+  private:
+    QObject* owner_;
+    int ms_;
+    std::function<void()> step_;
+    unsigned generation_ = 0;
+};
 
 class TfExchangeWindow : public QDialog {
     Q_OBJECT
   public:
     ~TfExchangeWindow() override;
 
-    // The driver that runs the window's exchanges (tests watch its signals).
-    io::EngineRunner& runner() { return *runner_; }
+    // The link that runs the window's exchanges (tests watch its signals).
+    io::EngineLink& link() { return *link_; }
 
   protected:
     TfExchangeWindow(AppState& state, QWidget* parent, const char* name, const QString& caption);
@@ -50,12 +69,14 @@ class TfExchangeWindow : public QDialog {
     void ShowKey(const QString& key);
     // Closes the window after the exit delay.
     void CloseSoon();
+    // Adds the Ok and Cancel buttons to `row` (Cancel leaves the window); returns Ok.
+    QPushButton* AddOkCancel(QHBoxLayout* row);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     AppState& state_;
-    io::EngineRunner* runner_;
+    io::EngineLink* link_;
     QProgressBar* pBar_ = nullptr;
 
   public slots:
@@ -67,7 +88,7 @@ class TfExchangeWindow : public QDialog {
     void PortFailed(const QString& reason);
     void Finished(protocol::Outcome outcome, const QString& key, bool closeWindow);
 
-    QTimer* exitTimer_;
+    LinkTimer exitTimer_; // the closing after the exit delay
     QString portPath_;
     bool shown_ = false;
     bool closing_ = false;

@@ -1,10 +1,8 @@
-// The engine comes before any Qt header: it has a member named like Qt's emit keyword.
-#include "protocol/read_engine.h"
-
 #include "exchange/readradio.h"
 
 #include "common/messagebox.h"
 #include "exchange/password.h"
+#include "protocol/read_engine.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,17 +50,9 @@ TfReadRadio::TfReadRadio(AppState& state, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOk_ = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk_->setObjectName("btnOk");
-    btnOk_->setDefault(true);
-    auto* btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOk_);
-    buttons->addWidget(btnCancel);
+    btnOk_ = AddOkCancel(buttons);
     outer->addLayout(buttons);
     connect(btnOk_, &QPushButton::clicked, this, &TfReadRadio::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfReadRadio::reject);
 }
 
 TfReadRadio::~TfReadRadio() = default;

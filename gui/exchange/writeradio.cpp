@@ -1,11 +1,9 @@
-// The engine comes before any Qt header: it has a member named like Qt's emit keyword.
-#include "protocol/write_engine.h"
-
 #include "exchange/writeradio.h"
 
 #include "common/messagebox.h"
-#include "enginerunner.h"
+#include "enginelink.h"
 #include "exchange/password.h"
+#include "protocol/write_engine.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,7 +12,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,7 +41,7 @@ TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
     : TfExchangeWindow(state, parent, "fWriteRadio", QStringLiteral("Write data to radio")),
       engine_(std::make_unique<protocol::WriteEngine>(state.all, protocol::WriteOptions{},
                                                       DialogHooks(state, this))),
-      cxBack_(new QTimer(this)) {
+      cxBack_(this, protocol::kWriteReadyAgainMs, [this] { cxBackTimer(); }) {
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(16, 16, 16, 12);
@@ -87,22 +84,10 @@ TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
     buttons->addWidget(cxPwdDw_);
     buttons->addWidget(cxPwdUp_);
     buttons->addStretch();
-    btnOk_ = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk_->setObjectName("btnOk");
-    btnOk_->setDefault(true);
-    auto* btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOk_);
-    buttons->addWidget(btnCancel);
+    btnOk_ = AddOkCancel(buttons);
     outer->addLayout(buttons);
 
-    cxBack_->setObjectName("cxBack");
-    cxBack_->setSingleShot(true);
-    cxBack_->setInterval(protocol::kWriteReadyAgainMs);
-    connect(cxBack_, &QTimer::timeout, this, &TfWriteRadio::cxBackTimer);
     connect(btnOk_, &QPushButton::clicked, this, &TfWriteRadio::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfWriteRadio::reject);
     connect(cxPwdDw_, &QToolButton::clicked, this, &TfWriteRadio::cxPwdDwClick);
     connect(cxPwdUp_, &QToolButton::clicked, this, &TfWriteRadio::cxPwdUpClick);
 }
@@ -145,7 +130,7 @@ void TfWriteRadio::SetControlsEnabled(bool enabled) {
 
 void TfWriteRadio::btnOkClick() {
     if (IsRunning()) return;
-    cxBack_->stop();
+    cxBack_.stop();
     SetControlsEnabled(false);
     protocol::WriteOptions options;
     // A password typed into the open panel is not asked again through the password dialog.
@@ -173,7 +158,7 @@ void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& ke
     if (outcome == protocol::Outcome::Success) {
         // Ready for the next radio shortly after the message.
         pBar_->setValue(0);
-        cxBack_->start();
+        cxBack_.start(*link_);
         return;
     }
     // A new password that cannot be stored is refused before anything is sent: correct it and retry.
@@ -182,9 +167,9 @@ void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& ke
 }
 
 void TfWriteRadio::cxBackTimer() {
-    cxBack_->stop();
+    cxBack_.stop();
     // The port stays with the window between writings.
-    if (!runner_->isPortOpen()) OpenPort();
+    if (!link_->isPortOpen()) OpenPort();
     SetControlsEnabled(true);
 }
 

@@ -43,7 +43,7 @@ class TfWriteRadio : public TfExchangeWindow {
     QLineEdit* cxPass_;
     QLineEdit* cxNew_;
     QCheckBox* cxUpd_;
-    QTimer* cxBack_;
+    LinkTimer cxBack_; // ready for the next radio
 };
 
 // Shows the writing window modally.

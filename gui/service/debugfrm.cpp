@@ -1,13 +1,13 @@
-// The engine header comes before any Qt header: the exchange headers name a member emit().
-#include "protocol/align_engine.h"
-
 #include "service/debugfrm.h"
 
 #include "codec/freq.h"
 #include "codec/numtext.h"
 #include "codec/tone.h"
 #include "common/messagebox.h"
+#include "editors/editor_common.h"
+#include "exchange/radiolink.h"
 #include "files/alignfile.h"
+#include "protocol/align_engine.h"
 #include "state/tall.h"
 
 #include <QCheckBox>
@@ -130,7 +130,7 @@ std::string ToneOfCaption(const QString& caption) {
 
 } // namespace
 
-TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidget* parent)
+TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QWidget* parent)
     : QDialog(parent), state_(state), link_(std::move(link)),
       engine_(std::make_unique<protocol::AlignEngine>(state.all, extras_)) {
     setObjectName("fDebugFrm");
@@ -138,23 +138,24 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidg
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
     engine_->setNotify([this](const AlignNotice& n) { OnNotice(n); });
-    connect(link_.get(), &ServiceLink::portOpened, this, [this] { everOpened_ = true; });
-    connect(link_.get(), &ServiceLink::finished, this, [this](protocol::Outcome, const QString& key, bool) {
-        if (key == "PortError") {
-            // A port that cannot be opened when the window is shown closes it; later only the
-            // message is shown and nothing is sent.
-            ShowConfirmation(state_, "PortError", this);
-            cxAll_->setEnabled(true);
-            if (!everOpened_)
-                QTimer::singleShot(kShwTimerMs, this, [this] {
-                    closeAllowed_ = true;
-                    done(QDialog::Rejected);
-                });
-            return;
-        }
-        closeAllowed_ = true;
-        done(QDialog::Accepted);
-    });
+    connect(link_.get(), &io::EngineLink::portOpened, this, [this] { everOpened_ = true; });
+    connect(link_.get(), &io::EngineLink::finished, this,
+            [this](protocol::Outcome, const QString& key, bool) {
+                if (key == "PortError") {
+                    // A port that cannot be opened when the window is shown closes it; later only the
+                    // message is shown and nothing is sent.
+                    ShowConfirmation(state_, "PortError", this);
+                    cxAll_->setEnabled(true);
+                    if (!everOpened_)
+                        link_->later(kShwTimerMs, this, [this] {
+                            closeAllowed_ = true;
+                            done(QDialog::Rejected);
+                        });
+                    return;
+                }
+                closeAllowed_ = true;
+                done(QDialog::Accepted);
+            });
     BuildLayout();
     FormShow();
 }
@@ -341,7 +342,7 @@ QWidget* TfDebugFrm::BuildBaseSets() {
         auto* box = new QComboBox(page);
         box->setObjectName(name);
         box->addItems(items);
-        box->setProperty("kvTag", -3);
+        box->setProperty("kvTag", kTagFirstItem);
         grid->addWidget(l, row, 0);
         grid->addWidget(box, row, 1);
         connect(box, &QComboBox::activated, this, [this, box] { BaseListChanged(box); });
@@ -530,7 +531,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
         cxVal_Dtmf_->setObjectName("cxVal_Dtmf");
         cxVal_Dtmf_->addItems(kDtmfDigits);
         cxVal_Dtmf_->setCurrentIndex(8);
-        cxVal_Dtmf_->setProperty("kvTag", -2);
+        cxVal_Dtmf_->setProperty("kvTag", kTagNoItems);
         grid->addWidget(cxTone_, 3, 0);
         grid->addWidget(cxVal_Tone_, 3, 1);
         grid->addWidget(new QLabel("Hz", w), 3, 2);
@@ -566,7 +567,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
         cxDcts_Val_ = new QComboBox(w);
         cxDcts_Val_->setObjectName("cxDcts_Val");
         cxDcts_Val_->setEditable(true);
-        cxDcts_Val_->setProperty("kvTag", -2);
+        cxDcts_Val_->setProperty("kvTag", kTagNoItems);
         cxDcts_Val_->hide();
         cxDcts_Val_->lineEdit()->installEventFilter(this);
         connect(cxDcts_Val_->lineEdit(), &QLineEdit::returnPressed, this,
@@ -631,7 +632,7 @@ void TfDebugFrm::FormShow() {
     Busy = true;
     BarsLoaded = true;
     if (AlignmentErased(state_.all)) StoreAlignmentDefaults(state_.all);
-    QTimer::singleShot(kShwTimerMs, this, [this] {
+    link_->later(kShwTimerMs, this, [this] {
         cxAll_->setEnabled(true);
         EnableAdjustment(true);
     });
@@ -643,7 +644,7 @@ void TfDebugFrm::FormShow() {
     }
     Busy = false;
     // The port opens now; the radio enters alignment mode only with "Debug".
-    link_->run(*engine_);
+    link_->run(Q(state_.all.PortName), *engine_);
     Busy = true;
     LoadAll();
     cxRxTx_->setCurrentIndex(0);
@@ -1128,7 +1129,7 @@ void TfDebugFrm::Exec(std::function<protocol::Actions(protocol::AlignEngine&)> c
     if (!mayOpen && !link_->isPortOpen()) return;
     engine_->setPortOpen(true);
     engine_->Queue(std::move(command));
-    link_->run(*engine_);
+    link_->run(Q(state_.all.PortName), *engine_);
 }
 
 void TfDebugFrm::cxDebugClick() {
@@ -1343,7 +1344,7 @@ void TfDebugFrm::closeEvent(QCloseEvent* event) {
             return;
         }
         engine_->Queue([actions](protocol::AlignEngine&) { return actions; });
-        link_->run(*engine_);
+        link_->run(Q(state_.all.PortName), *engine_);
     }
 }
 
@@ -1408,7 +1409,7 @@ bool TfDebugFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RunDebugFrm(AppState& state, QWidget* parent) {
-    TfDebugFrm window(state, MakePortLink(state), parent);
+    TfDebugFrm window(state, MakeRadioLink(state), parent);
     window.exec();
 }
 

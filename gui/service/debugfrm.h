@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/appstate.h"
-#include "service/servicelink.h"
+#include "enginelink.h"
 #include "state/alignment.h"
 
 #include <QDialog>
@@ -37,7 +37,7 @@ namespace kv::gui {
 class TfDebugFrm : public QDialog {
     Q_OBJECT
   public:
-    TfDebugFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidget* parent = nullptr);
+    TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QWidget* parent = nullptr);
     ~TfDebugFrm() override;
 
     // Commands of the window (buttons and key commands).
@@ -120,7 +120,7 @@ class TfDebugFrm : public QDialog {
     Bar* BarByName(const QString& name);
 
     AppState& state_;
-    std::unique_ptr<ServiceLink> link_;
+    std::unique_ptr<io::EngineLink> link_;
     AlignExtras extras_;
     std::unique_ptr<protocol::AlignEngine> engine_;
     std::vector<Segment> segments_;

@@ -1,10 +1,9 @@
-// The engine header comes before any Qt header: its member emit() would meet Qt's emit macro.
-#include "protocol/factory_engine.h"
-
 #include "service/factoryfrm.h"
 
 #include "codec/numtext.h"
 #include "common/messagebox.h"
+#include "exchange/radiolink.h"
+#include "protocol/factory_engine.h"
 #include "protocol/frames.h"
 #include "state/tall.h"
 
@@ -38,13 +37,13 @@ QString Text(const std::string& bytes) {
 
 } // namespace
 
-TfFactoryFrm::TfFactoryFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidget* parent)
+TfFactoryFrm::TfFactoryFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QWidget* parent)
     : QDialog(parent), state_(state), link_(std::move(link)) {
     setObjectName("fFactoryFrm");
     setWindowTitle("Factory Setting");
     setModal(true);
     BuildLayout();
-    connect(link_.get(), &ServiceLink::finished, this,
+    connect(link_.get(), &io::EngineLink::finished, this,
             [this](protocol::Outcome outcome, const QString& key, bool) { OnFinished(outcome, key); });
     FormShow();
 }
@@ -233,7 +232,7 @@ void TfFactoryFrm::StartFactoryExchange(bool reading) {
     EnableControls(false);
     engine_ =
         std::make_unique<protocol::FactoryEngine>(state_.all, reading, mcuTimerTag_ == 0, FactoryRecords_);
-    link_->run(*engine_);
+    link_->run(Q(state_.all.PortName), *engine_);
 }
 
 void TfFactoryFrm::OnFinished(protocol::Outcome outcome, const QString& key) {
@@ -306,7 +305,7 @@ void TfFactoryFrm::done(int result) {
 }
 
 void RunFactoryFrm(AppState& state, QWidget* parent) {
-    TfFactoryFrm window(state, MakePortLink(state), parent);
+    TfFactoryFrm window(state, MakeRadioLink(state), parent);
     window.exec();
 }
 

@@ -5,7 +5,7 @@
 
 #include "codec/factory.h"
 #include "common/appstate.h"
-#include "service/servicelink.h"
+#include "enginelink.h"
 
 #include <QDialog>
 
@@ -28,7 +28,7 @@ namespace kv::gui {
 class TfFactoryFrm : public QDialog {
     Q_OBJECT
   public:
-    TfFactoryFrm(AppState& state, std::unique_ptr<ServiceLink> link, QWidget* parent = nullptr);
+    TfFactoryFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QWidget* parent = nullptr);
     ~TfFactoryFrm() override;
 
     // The window's copy of the factory region.
@@ -58,7 +58,7 @@ class TfFactoryFrm : public QDialog {
     void LimitMessage();
 
     AppState& state_;
-    std::unique_ptr<ServiceLink> link_;
+    std::unique_ptr<io::EngineLink> link_;
     std::unique_ptr<protocol::FactoryEngine> engine_;
     FactoryRecords FactoryRecords_{};
     bool ReadingMode = false;

@@ -1,6 +1,7 @@
 #include "protocol/align_engine.h"
 
 #include "codec/freq.h"
+#include "codec/numtext.h"
 #include "protocol/frames.h"
 #include "state/tall.h"
 
@@ -83,7 +84,7 @@ void AlignEngine::BuildScript(ScriptKind kind, int writeFrames) {
     case ScriptKind::None:
         break;
     }
-    const bool stay = LinkState == 2 || kind == ScriptKind::Enter;
+    const bool stay = LinkState == AlignLink::AlignmentMode || kind == ScriptKind::Enter;
     frames_.push_back({Bytes{stay ? kStayCommand : kEndCommand}, 0, -1});
 }
 
@@ -102,7 +103,7 @@ bool AlignEngine::RunScript() {
     Notify(AlignNotice::Kind::ProgressShown, progressMax_);
     Emit(act::Progress(0, progressMax_));
     Stage = 0;
-    LinkState = 2;
+    LinkState = AlignLink::AlignmentMode;
     active_ = true;
     closingSent_ = false;
     lastSentEnd_ = false;
@@ -157,8 +158,8 @@ Actions AlignEngine::onBytes(std::span<const std::uint8_t> bytes) {
         if (active_ && !closingSent_ && ReplyLength <= RxCount && RxCount <= kAlignRxLimit) {
             try {
                 OnReply();
-            } catch (...) {
-                // A reply that cannot be taken is left to the reply timer.
+            } catch (const ConversionError&) {
+                // A reply whose contents cannot be converted is left to the reply timer.
             }
         }
     } while (at < bytes.size());
@@ -188,7 +189,7 @@ void AlignEngine::OnReply() {
                     FreqBytes freq{0xFF, 0xFF, 0xFF, 0xFF};
                     try {
                         freq = EncodeFreq(testFreq_);
-                    } catch (...) {
+                    } catch (const ConversionError&) {
                         // No usable test frequency: the radio keeps none.
                     }
                     const std::array<std::uint8_t, kEnterWriteLength> data = {
@@ -244,7 +245,7 @@ Actions AlignEngine::onTimer(int timer) {
         break;
     case kDisTimer:
         Emit(act::StopTimer(kDisTimer));
-        if (LinkState == 0) {
+        if (LinkState == AlignLink::Closing) {
             portOpen_ = false;
             Notify(AlignNotice::Kind::PortClosed);
         }
@@ -253,7 +254,7 @@ Actions AlignEngine::onTimer(int timer) {
         break;
     case kAlignExitTimer:
         Emit(act::StopTimer(kAlignExitTimer));
-        LinkState = 0;
+        LinkState = AlignLink::Closing;
         // A radio that did not answer the leaving script in time still gets the end command.
         if (!lastSentEnd_ && portOpen_) SendStep({Bytes{kEndCommand}, 0, -1});
         active_ = false;
@@ -290,7 +291,7 @@ void AlignEngine::Completion() {
         busy_ = true;
         Notify(AlignNotice::Kind::Reload);
         if (kind_ == ScriptKind::Enter) {
-            LinkState = 2;
+            LinkState = AlignLink::AlignmentMode;
             Notify(AlignNotice::Kind::AlignMode, 1);
             Notify(AlignNotice::Kind::AdjustmentEnabled, 1);
         }
@@ -320,10 +321,10 @@ void AlignEngine::Completion() {
     }
     busy_ = false;
     if (lastSentEnd_) {
-        LinkState = 1;
+        LinkState = AlignLink::Normal;
         Notify(AlignNotice::Kind::AlignMode, 0);
     }
-    if (LinkState == 0) Emit(act::StartTimer(kDisTimer, kDisTimerMs));
+    if (LinkState == AlignLink::Closing) Emit(act::StartTimer(kDisTimer, kDisTimerMs));
 }
 
 Actions AlignEngine::onLineError() {
@@ -369,7 +370,7 @@ Actions AlignEngine::WriteAlignment() {
 
 Actions AlignEngine::LeaveAlignment() {
     out_.clear();
-    LinkState = 1;
+    LinkState = AlignLink::Normal;
     BuildScript(ScriptKind::Parameter, 0);
     RunScript();
     Emit(act::StartTimer(kYesTimer, kYesTimerMs));
@@ -428,14 +429,14 @@ bool AlignEngine::CloseQuery(Actions& actions) {
         actions.clear();
         return finished_;
     }
-    if (LinkState != 2) {
+    if (LinkState != AlignLink::AlignmentMode) {
         actions = cancel();
         return true;
     }
     exiting_ = true;
     busy_ = false;
     Actions leave = LeaveAlignment();
-    LinkState = 0;
+    LinkState = AlignLink::Closing;
     leave.push_back(act::StartTimer(kAlignExitTimer, kAlignExitMs));
     actions = std::move(leave);
     return false;

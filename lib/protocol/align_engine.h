@@ -80,6 +80,13 @@ struct AlignNotice {
     std::string key;
 };
 
+// The link as the alignment exchange sees it: the exchange field LinkState.
+enum class AlignLink : int {
+    Closing = 0,       // the window is closing, or the port goes after a failure
+    Normal = 1,        // the radio is not in alignment mode
+    AlignmentMode = 2, // the radio is kept in alignment mode between scripts
+};
+
 // One frame of a command script.
 struct ScriptFrame {
     Bytes bytes;
@@ -132,7 +139,7 @@ class AlignEngine : public Engine {
     void Queue(std::function<Actions(AlignEngine&)> command) { queued_ = std::move(command); }
 
     // State, for the window and for tests.
-    int linkState() const { return LinkState; }
+    AlignLink linkState() const { return LinkState; }
     bool busy() const { return busy_; }
     bool transmitting() const { return transmitting_; }
     bool running() const { return active_; }
@@ -164,7 +171,7 @@ class AlignEngine : public Engine {
     int ReplyLength = 0;
     std::array<std::uint8_t, kAlignRxLimit + 1> RxBuffer{};
     int RxCount = 0;
-    int LinkState = 1;
+    AlignLink LinkState = AlignLink::Normal;
 
     // The script.
     ScriptKind kind_ = ScriptKind::None;

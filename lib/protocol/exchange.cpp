@@ -27,9 +27,9 @@ Actions FrameExchange::start() {
 }
 
 void FrameExchange::StartExchange() {
-    Stage = 0;
+    Stage = ExchangeStage::Idle;
     ErrorShown = false;
-    Region = 0;
+    Region = ImageRegion::Main;
     SetProgress(0, max_);
     try {
         OnExchangeStart();
@@ -37,8 +37,8 @@ void FrameExchange::StartExchange() {
         Emit(act::Wait(kStartPauseMs));
         SendHello();
         Emit(act::StartTimer(kHelloTimer, helloGapMs_));
-    } catch (...) {
-        // For example a port name without a number: the window stays idle with the message.
+    } catch (const ConversionError&) {
+        // A port name without a number: the window stays idle with the message.
         if (!ErrorShown) {
             ErrorShown = true;
             Finish(Outcome::Failed, "PortError", false);
@@ -58,12 +58,12 @@ Actions FrameExchange::onBytes(std::span<const std::uint8_t> bytes) {
         for (std::size_t i = 0; i < n; ++i)
             if (RxCount <= kMaxReplyBytes) RxBuffer[static_cast<std::size_t>(RxCount++)] = bytes[at + i];
         at += n;
-        if (RxCount >= ReplyLength && RxCount <= kMaxReplyBytes && Stage > 0 && !done_) {
+        if (RxCount >= ReplyLength && RxCount <= kMaxReplyBytes && Stage != ExchangeStage::Idle && !done_) {
             const std::size_t mark = out_.size();
             try {
                 OnReply();
-            } catch (...) {
-                // A reply that cannot be taken is left to the reply timer.
+            } catch (const ConversionError&) {
+                // A reply whose contents cannot be converted is left to the reply timer.
             }
             purged = std::any_of(out_.begin() + static_cast<std::ptrdiff_t>(mark), out_.end(),
                                  [](const Action& a) { return a.kind == ActionKind::Purge; });
@@ -78,11 +78,11 @@ Actions FrameExchange::onTimer(int timer) {
     switch (timer) {
     case kHelloTimer:
         Emit(act::StopTimer(kHelloTimer));
-        Stage = 1;
+        Stage = ExchangeStage::HelloReply;
         try {
             SendHello();
             StartReplyTimer();
-        } catch (...) {
+        } catch (const ConversionError&) {
             if (!ErrorShown) {
                 ErrorShown = true;
                 Finish(Outcome::Failed, "PortError", false);
@@ -91,7 +91,7 @@ Actions FrameExchange::onTimer(int timer) {
         break;
     case kReplyTimer:
         StopReplyTimer();
-        Stage = 0;
+        Stage = ExchangeStage::Idle;
         if (!ErrorShown) {
             ErrorShown = true;
             OnReplyTimeout();
@@ -115,8 +115,8 @@ Actions FrameExchange::onLineError() {
     out_.clear();
     if (done_) return {};
     Emit(act::Purge());
-    if (Stage > 0) {
-        Stage = 0;
+    if (Stage != ExchangeStage::Idle) {
+        Stage = ExchangeStage::Idle;
         StartReplyTimer();
     }
     return std::move(out_);
@@ -125,7 +125,7 @@ Actions FrameExchange::onLineError() {
 Actions FrameExchange::cancel() {
     out_.clear();
     if (done_) return {};
-    Stage = 0;
+    Stage = ExchangeStage::Idle;
     Finish(Outcome::Cancelled, "", true);
     return std::move(out_);
 }
@@ -173,14 +173,31 @@ Bytes FrameExchange::Reply(int from, int count) const {
 }
 
 void FrameExchange::EnterDataStage() {
-    Stage = 5;
+    Stage = ExchangeStage::Data;
     BlockIndex = -1;
     SendAck();
 }
 
+void FrameExchange::NextMainBlock(const std::function<bool(int channel)>& wanted) {
+    if (ChannelCursor > ChannelBlocks) {
+        ++BlockIndex;
+        ++RadioBlock;
+        return;
+    }
+    ++ChannelCursor;
+    while (ChannelCursor <= ChannelBlocks && !wanted(ChannelCursor))
+        ++ChannelCursor;
+    if (ChannelCursor <= ChannelBlocks) {
+        BlockIndex = RadioBlock = ChannelCursor;
+    } else {
+        BlockIndex = 17;
+        RadioBlock = ChannelBlocks + 1;
+    }
+}
+
 void FrameExchange::AfterIdentAccepted() {
     if (!all_.UniversalPassword.empty()) {
-        Stage = 4;
+        Stage = ExchangeStage::PasswordRecord;
         SendFrame(RecordReadCommand(kPasswordRecord), kDataFrameLength);
         StartReplyTimer();
     } else {
@@ -190,19 +207,19 @@ void FrameExchange::AfterIdentAccepted() {
 
 void FrameExchange::OnHandshakeReply(ModelCheck kind) {
     switch (Stage) {
-    case 1:
-        Stage = 0;
+    case ExchangeStage::HelloReply:
+        Stage = ExchangeStage::Idle;
         if (RxBuffer[0] == kAck || RxBuffer[1] == kAck) {
             StopReplyTimer();
             Emit(act::Wait(kHelloAcceptedMs));
-            Stage = 2;
+            Stage = ExchangeStage::ModelRecord;
             SendFrame({kModelQuery}, kModelRecordLength);
             StartReplyTimer();
         }
         break;
-    case 2: {
+    case ExchangeStage::ModelRecord: {
         StopReplyTimer();
-        Stage = 0;
+        Stage = ExchangeStage::Idle;
         const Bytes record = Reply(0, kModelRecordLength);
         const ModelCheckResult check = CheckModelRecord(record, all_, kind);
         if (!check.accepted) {
@@ -212,23 +229,23 @@ void FrameExchange::OnHandshakeReply(ModelCheck kind) {
         RadioIdent = check.ident;
         ChannelBlocks = check.channels;
         SetProgress(pos_, ProgressMaxFor(check.channels));
-        Stage = 3;
+        Stage = ExchangeStage::AnswerByte;
         IdentFrame frame{};
         ExpectedAnswer = BuildIdentFrame(frame, all_.HostCode);
         SendFrame(Bytes(frame.begin(), frame.end()), 1);
         StartReplyTimer();
         break;
     }
-    case 3:
-        Stage = 0;
+    case ExchangeStage::AnswerByte:
+        Stage = ExchangeStage::Idle;
         StopReplyTimer();
         if (RxBuffer[0] != ExpectedAnswer)
             FinishExchange("ComError", Outcome::Failed, closeOnEnd_);
         else
             AfterIdentAccepted();
         break;
-    case 4: {
-        Stage = 0;
+    case ExchangeStage::PasswordRecord: {
+        Stage = ExchangeStage::Idle;
         StopReplyTimer();
         const Bytes record = Reply(4, 16);
         const std::string typed(Trim(PasswordText));

@@ -29,6 +29,33 @@ struct ExchangeHooks {
     std::function<std::string()> now;
 };
 
+// What an exchange awaits: the exchange field Stage.
+enum class ExchangeStage : int {
+    Idle = 0,           // no reply is evaluated
+    HelloReply = 1,     // the acknowledge of the second hello
+    ModelRecord = 2,    // the radio's model record
+    AnswerByte = 3,     // the answer to the identification frame
+    PasswordRecord = 4, // the password record, when a universal password is set
+    Data = 5,           // the data stage of reading and writing
+    // The password change, after the handshake: the sales area record, the password record, and
+    // the acknowledge of the new password record.
+    SalesAreaRecord = 4,
+    CurrentPassword = 5,
+    NewPasswordAck = 6,
+    // The factory records, after the hello: the MCU time, then the records.
+    McuTime = 2,
+    FactoryRecords = 3,
+};
+
+// The part of the image a reading or writing is moving: the exchange field Region.
+enum class ImageRegion : int {
+    Main = 0,           // channel and settings blocks
+    Records = 1,        // the factory records
+    Alignment = 2,      // the alignment blocks
+    PasswordRecord = 3, // the writing's new password record
+    WriteTime = 4,      // the writing's write-time record
+};
+
 // Base of the read, write and password-change engines.
 class FrameExchange : public Engine {
   public:
@@ -40,7 +67,7 @@ class FrameExchange : public Engine {
     bool finished() const override { return done_; }
 
     // The exchange fields, visible for tests and presenting windows.
-    int stage() const { return Stage; }
+    ExchangeStage stage() const { return Stage; }
     int progressPos() const { return pos_; }
     int progressMax() const { return max_; }
 
@@ -52,7 +79,8 @@ class FrameExchange : public Engine {
     // Resets the engine's own fields at every start of an exchange (also the restart after the
     // password dialog).
     virtual void OnExchangeStart() {}
-    // The step logic: evaluates RxBuffer by Stage. Errors raised here are swallowed.
+    // The step logic: evaluates RxBuffer by Stage. A conversion error raised here leaves the reply to
+    // the reply timer; any other error ends the exchange through the driver.
     virtual void OnReply() = 0;
     // The reply timer expired while no error had been shown.
     virtual void OnReplyTimeout();
@@ -83,6 +111,10 @@ class FrameExchange : public Engine {
     virtual int ProgressMaxFor(int channels) const = 0;
     // The data stage's first step (entered with an acknowledge sent, BlockIndex -1).
     void EnterDataStage();
+    // One step of the walk through the main region: the next channel block for which `wanted` holds,
+    // after the last channel image block 17 as radio block ChannelBlocks + 1, and from there on
+    // block after block.
+    void NextMainBlock(const std::function<bool(int channel)>& wanted);
     // After a right answer byte: the password step when a universal password is set, else the data
     // stage.
     virtual void AfterIdentAccepted();
@@ -97,7 +129,7 @@ class FrameExchange : public Engine {
     int helloGapMs_;
 
     // Exchange fields.
-    int Stage = 0;
+    ExchangeStage Stage = ExchangeStage::Idle;
     int ReplyLength = 0;
     std::array<std::uint8_t, kRxBufferSize> RxBuffer{};
     int RxCount = 0;
@@ -112,7 +144,7 @@ class FrameExchange : public Engine {
     int BlockIndex = -1;
     int RadioBlock = 0;
     int ChannelCursor = -1;
-    int Region = 0;
+    ImageRegion Region = ImageRegion::Main;
     std::uint8_t ExpectedAnswer = 0;
 
     int pos_ = 0;

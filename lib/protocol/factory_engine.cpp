@@ -21,7 +21,7 @@ Bytes FactoryEngine::Hello() const {
 Actions FactoryEngine::start() {
     out_.clear();
     done_ = false;
-    Stage = 0;
+    Stage = ExchangeStage::Idle;
     ErrorShown = false;
     RecordCounter = 0;
     SendFrame(Hello(), 1);
@@ -34,7 +34,7 @@ Actions FactoryEngine::onTimer(int timer) {
     out_.clear();
     if (done_) return {};
     Emit(act::StopTimer(kHelloTimer));
-    Stage = 1;
+    Stage = ExchangeStage::HelloReply;
     SendFrame(Hello(), 1);
     StartReplyTimer();
     return std::move(out_);
@@ -63,31 +63,31 @@ bool FactoryEngine::SendNextRecord() {
 void FactoryEngine::OnReply() {
     const bool ack = RxBuffer[0] == kAck || RxBuffer[1] == kAck;
     switch (Stage) {
-    case 1:
+    case ExchangeStage::HelloReply:
         if (!ack) return;
         StopReplyTimer();
         Emit(act::Wait(kHelloAcceptedMs));
         if (!reading_ || !askMcuTime_) {
-            Stage = 3;
+            Stage = ExchangeStage::FactoryRecords;
             RecordCounter = 0;
             SendNextRecord();
             return;
         }
-        Stage = 2;
+        Stage = ExchangeStage::McuTime;
         SendFrame(Bytes(kMcuTimeQuery.begin(), kMcuTimeQuery.end()), kMcuReplyLength);
         StartReplyTimer();
         return;
-    case 2: {
+    case ExchangeStage::McuTime: {
         StopReplyTimer();
         std::array<std::uint8_t, kMcuDigits> digits{};
         std::copy_n(RxBuffer.begin() + 4, kMcuDigits, digits.begin());
         mcuTime_ = DecodeMcuTime(digits);
-        Stage = 3;
+        Stage = ExchangeStage::FactoryRecords;
         RecordCounter = 0;
         SendNextRecord();
         return;
     }
-    case 3: {
+    case ExchangeStage::FactoryRecords: {
         if (reading_) {
             const int record = RecordCounter - 1;
             if (record < 0 || record >= kFactoryRecordCount) return;
@@ -103,7 +103,7 @@ void FactoryEngine::OnReply() {
             StopReplyTimer();
         }
         if (!SendNextRecord()) {
-            Stage = 0;
+            Stage = ExchangeStage::Idle;
             Finish(Outcome::Success, reading_ ? "ReadOk" : "WriteOk", false);
         }
         return;

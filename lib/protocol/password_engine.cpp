@@ -25,30 +25,30 @@ void PasswordChangeEngine::OnUserStart() {
 }
 
 void PasswordChangeEngine::AfterIdentAccepted() {
-    Stage = 4;
+    Stage = ExchangeStage::SalesAreaRecord;
     SendFrame(RecordReadCommand(kSalesAreaRecord), kDataFrameLength);
     StartReplyTimer();
 }
 
 void PasswordChangeEngine::OnReply() {
     switch (Stage) {
-    case 4:
-        Stage = 0;
+    case ExchangeStage::SalesAreaRecord:
+        Stage = ExchangeStage::Idle;
         StopReplyTimer();
         salesArea_ = BytesToText(Reply(4, 16));
-        Stage = 5;
+        Stage = ExchangeStage::CurrentPassword;
         SendFrame(RecordReadCommand(kPasswordRecord), kDataFrameLength);
         StartReplyTimer();
         break;
-    case 5: {
-        Stage = 0;
+    case ExchangeStage::CurrentPassword: {
+        Stage = ExchangeStage::Idle;
         StopReplyTimer();
         const Bytes record = Reply(4, 16);
         if (!PasswordMatches(record, Trim(texts_.oldPassword), all_.UniversalPassword)) {
             FinishExchange("PwdError", Outcome::Failed, false);
             break;
         }
-        Stage = 6;
+        Stage = ExchangeStage::NewPasswordAck;
         ScramblePassword(all_.Image, kPasswordOffset, Trim(texts_.newPassword), hooks_.random);
         SendFrame(RecordWriteCommand(kPasswordRecord,
                                      std::span<const std::uint8_t>(all_.Image).subspan(kPasswordOffset, 16)),
@@ -56,8 +56,8 @@ void PasswordChangeEngine::OnReply() {
         StartReplyTimer();
         break;
     }
-    case 6:
-        Stage = 0;
+    case ExchangeStage::NewPasswordAck:
+        Stage = ExchangeStage::Idle;
         if (RxBuffer[0] == kAck || RxBuffer[1] == kAck) {
             StopReplyTimer();
             FinishExchange(kPasswordChangedKey, Outcome::Success, false);

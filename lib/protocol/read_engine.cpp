@@ -51,7 +51,7 @@ int ReadEngine::ProgressMaxFor(int channels) const {
 }
 
 void ReadEngine::OnReply() {
-    if (Stage == 5)
+    if (Stage == ExchangeStage::Data)
         OnReadData();
     else
         OnHandshakeReply(ModelCheck::Reading);
@@ -61,9 +61,9 @@ void ReadEngine::OnReadData() {
     if (RxBuffer[0] != kAck) {
         // A data reply: its 16 data bytes go to the block, record or alignment block asked for.
         StopReplyTimer();
-        const int offset = Region == 0   ? BlockOffset(BlockIndex)
-                           : Region == 1 ? RecordOffset(BlockIndex)
-                                         : AlignBlockOffset(BlockIndex);
+        const int offset = Region == ImageRegion::Main      ? BlockOffset(BlockIndex)
+                           : Region == ImageRegion::Records ? RecordOffset(BlockIndex)
+                                                            : AlignBlockOffset(BlockIndex);
         CopyBytes(RxBuffer, 4, ReadBuffer, offset, 16);
         if (ChannelCursor >= 0) AdvanceProgress();
         SendAck();
@@ -71,7 +71,7 @@ void ReadEngine::OnReadData() {
     }
     // The radio took the acknowledge: ask for the next block.
     StopReplyTimer();
-    if (Region == 0) {
+    if (Region == ImageRegion::Main) {
         if (BlockIndex == -1) {
             BlockIndex = 17;
             RadioBlock = 17;
@@ -81,33 +81,24 @@ void ReadEngine::OnReadData() {
             ChannelCursor = 0;
             ++BlockIndex;
             ++RadioBlock;
-        } else if (ChannelCursor > ChannelBlocks) {
-            ++BlockIndex;
-            ++RadioBlock;
         } else {
             if (ChannelCursor == 0) ChannelBlocks = std::min(ChannelBlocks, 16);
-            ++ChannelCursor;
-            if (ChannelCursor <= ChannelBlocks) {
-                BlockIndex = RadioBlock = ChannelCursor;
-            } else {
-                BlockIndex = 17;
-                RadioBlock = ChannelBlocks + 1;
-            }
+            NextMainBlock([](int) { return true; }); // every channel block is read
         }
         if (BlockIndex <= kLastMainBlockRead) {
             SendFrame(BlockReadCommand(RadioBlock), kDataFrameLength);
         } else {
             BlockIndex = 0;
-            Region = 1;
+            Region = ImageRegion::Records;
             SendFrame(RecordReadCommand(0), kDataFrameLength);
         }
-    } else if (Region == 1) {
+    } else if (Region == ImageRegion::Records) {
         ++BlockIndex;
         if (BlockIndex < kRecordCount) {
             SendFrame(RecordReadCommand(BlockIndex), kDataFrameLength);
         } else if (all_.AlignmentIncluded) {
             BlockIndex = 0;
-            Region = 2;
+            Region = ImageRegion::Alignment;
             SendFrame(AlignReadCommand(0), kDataFrameLength);
         } else {
             Complete();
@@ -126,7 +117,7 @@ void ReadEngine::OnReadData() {
 }
 
 void ReadEngine::Complete() {
-    Stage = 0;
+    Stage = ExchangeStage::Idle;
     SetProgress(max_, max_);
     CommitReadData(all_, ReadBuffer, RadioIdent, PasswordText);
     ReadDone = true;

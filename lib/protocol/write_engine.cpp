@@ -44,7 +44,7 @@ int WriteEngine::ProgressMaxFor(int channels) const {
 }
 
 void WriteEngine::OnReply() {
-    if (Stage == 5)
+    if (Stage == ExchangeStage::Data)
         OnWriteAck();
     else
         OnHandshakeReply(ModelCheck::Writing);
@@ -66,10 +66,10 @@ void WriteEngine::SendAlignBlock(int index) {
 
 void WriteEngine::SendTail() {
     if (UpdatingPassword()) {
-        Region = 3;
+        Region = ImageRegion::PasswordRecord;
         SendRecord(kPasswordRecord);
     } else {
-        Region = 4;
+        Region = ImageRegion::WriteTime;
         SendRecord(kWriteTimeRecord);
     }
 }
@@ -79,27 +79,15 @@ void WriteEngine::OnWriteAck() {
     if (RxBuffer[0] != kAck) return;
     StopReplyTimer();
     switch (Region) {
-    case 0: {
+    case ImageRegion::Main: {
         if (BlockIndex == -1) {
             const int used = CountChannels(all_, std::min(ChannelBlocks, 16), kInUseMap);
             SetProgress(pos_, max_ - ChannelBlocks + used);
             ChannelCursor = 0;
             ChannelBlocks = std::min(ChannelBlocks, 16);
         }
-        if (ChannelCursor > ChannelBlocks) {
-            ++BlockIndex;
-            ++RadioBlock;
-        } else {
-            ++ChannelCursor;
-            while (ChannelCursor <= ChannelBlocks && !ChannelFlag(all_, ChannelCursor, kInUseMap))
-                ++ChannelCursor;
-            if (ChannelCursor <= ChannelBlocks) {
-                BlockIndex = RadioBlock = ChannelCursor;
-            } else {
-                BlockIndex = 17;
-                RadioBlock = ChannelBlocks + 1;
-            }
-        }
+        // Only the channels in use are written.
+        NextMainBlock([this](int channel) { return ChannelFlag(all_, channel, kInUseMap); });
         if (BlockIndex <= kLastMainBlockSent) {
             SendData(BlockWriteCommand(RadioBlock, ImageBytes(all_, BlockOffset(BlockIndex))));
             break;
@@ -114,11 +102,11 @@ void WriteEngine::OnWriteAck() {
             all_.CurrentPassword = text;
         }
         if (all_.FactoryIncluded) {
-            Region = 1;
+            Region = ImageRegion::Records;
             BlockIndex = 0;
             SendRecord(0);
         } else if (all_.AlignmentIncluded) {
-            Region = 2;
+            Region = ImageRegion::Alignment;
             BlockIndex = 0;
             SendAlignBlock(0);
         } else {
@@ -126,19 +114,19 @@ void WriteEngine::OnWriteAck() {
         }
         break;
     }
-    case 1:
+    case ImageRegion::Records:
         ++BlockIndex;
         if (BlockIndex < kRecordCount) {
             SendRecord(BlockIndex);
         } else if (all_.AlignmentIncluded) {
-            Region = 2;
+            Region = ImageRegion::Alignment;
             BlockIndex = 0;
             SendAlignBlock(0);
         } else {
             Complete();
         }
         break;
-    case 2:
+    case ImageRegion::Alignment:
         ++BlockIndex;
         if (BlockIndex < kAlignBlockCount)
             SendAlignBlock(BlockIndex);
@@ -147,11 +135,11 @@ void WriteEngine::OnWriteAck() {
         else
             SendTail();
         break;
-    case 3:
-        Region = 4;
+    case ImageRegion::PasswordRecord:
+        Region = ImageRegion::WriteTime;
         SendRecord(kWriteTimeRecord);
         break;
-    default:
+    case ImageRegion::WriteTime:
         Complete();
         break;
     }
@@ -159,7 +147,7 @@ void WriteEngine::OnWriteAck() {
 
 void WriteEngine::Complete() {
     SetProgress(max_, max_);
-    Stage = 0;
+    Stage = ExchangeStage::Idle;
     FinishExchange("WriteOk", Outcome::Success, false);
 }
 

@@ -51,7 +51,9 @@ class EndToEnd : public ::testing::Test {
         sim_ = ::fork();
         if (sim_ == 0) {
             std::FILE* f = std::freopen(log.c_str(), "w", stdout);
+            std::FILE* frames = std::freopen(Path("frames.log").c_str(), "w", stderr); // --verbose
             (void)f;
+            (void)frames;
             std::vector<char*> argv;
             for (auto& w : words)
                 argv.push_back(w.data());
@@ -63,6 +65,14 @@ class EndToEnd : public ::testing::Test {
         for (int i = 0; i < 500 && !fs::is_symlink(Port()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(fs::is_symlink(Port())) << "the simulator did not come up";
+    }
+    // How many frames of a kind the simulator started with --verbose has received so far.
+    int FramesReceived(const std::string& kindName) const {
+        std::ifstream in(Path("frames.log"));
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(kindName + " ", 0) == 0) ++n;
+        return n;
     }
     // Stops the simulator; returns true when it was running.
     bool StopSim(int signal) {
@@ -225,10 +235,13 @@ TEST_F(EndToEnd, MissingPortGivesTheSystemsReason) {
 }
 
 TEST_F(EndToEnd, SimulatorKilledMidReadEndsTheReadWithAMessage) {
-    StartSim({"--line-rate", "4800"});
+    StartSim({"--line-rate", "4800", "--verbose"});
     const std::string out = Path("read.dat");
     StartCli({"read", "--port", Port(), "-o", out});
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // the data stage is under way
+    // Killed once the data stage is under way: the radio has answered a few block reads.
+    for (int i = 0; i < 2000 && FramesReceived("block-read") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(FramesReceived("block-read"), 3) << "the reading did not reach its data stage";
     ASSERT_TRUE(StopSim(SIGKILL));
     CliRun r = Finish();
     EXPECT_NE(r.status, 0);

@@ -68,6 +68,7 @@ TEST_F(SimulatorProgram, ReadingWindowReadsTheRadio) {
     const std::string link = Start(file);
     ASSERT_TRUE(fs::is_symlink(link)) << "the simulator did not come up";
 
+    UseSerialPort();
     state_.all.PortName = link;
     WhenModal("fReadRadio", [](QWidget* w) { Click(w, "btnOk"); });
     EXPECT_TRUE(kv::gui::RunReadRadio(state_, nullptr));

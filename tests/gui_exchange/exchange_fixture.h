@@ -1,6 +1,7 @@
 // Shared pieces of the exchange window tests: a state record ready for an exchange with the
 // simulated radio chosen as its port, messages answered and recorded, and helpers that drive modal
-// windows from the event loop.
+// windows from the event loop. The windows reach the simulated radio through a link in virtual
+// time; a few cases take the real serial path to the radio's pseudo-terminal instead.
 #pragma once
 
 #include "common/appstate.h"
@@ -8,9 +9,12 @@
 #include "exchange/portchoice.h"
 #include "exchange/simulation.h"
 #include "protocol/engine_support.h"
+#include "support/simlink.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kvtest {
@@ -26,7 +31,7 @@ namespace kvtest {
 // Runs `action` with the modal window named `name` as soon as it is the active modal window.
 inline void WhenModal(const QString& name, std::function<void(QWidget*)> action) {
     auto* poll = new QTimer;
-    poll->setInterval(10);
+    poll->setInterval(1);
     QObject::connect(poll, &QTimer::timeout, [poll, name, action = std::move(action)] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || w->objectName() != name) return;
@@ -47,9 +52,19 @@ inline void Click(QWidget* window, const char* button) {
     if (auto* b = Child<QAbstractButton>(window, button)) b->click();
 }
 
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    return QTest::qWaitFor(condition, timeoutMs);
-}
+// The simulated radio behind the windows' link, held while `f` runs with it.
+class RadioAccess {
+  public:
+    RadioAccess(kv::sim::SimRadio* radio, kv::io::SimulatedRadio* pty) : radio_(radio), pty_(pty) {}
+    template <typename F> decltype(auto) with(F&& f) {
+        if (pty_) return pty_->with(std::forward<F>(f));
+        return f(*radio_);
+    }
+
+  private:
+    kv::sim::SimRadio* radio_;
+    kv::io::SimulatedRadio* pty_;
+};
 
 class ExchangeWindowTest : public ::testing::Test {
   protected:
@@ -62,17 +77,40 @@ class ExchangeWindowTest : public ::testing::Test {
             messages_.push_back(text);
             return kv::gui::kResultOk;
         };
+        // A radio of the model the user works with, holding a new image of it, as the program's
+        // simulated radio starts.
+        kv::TALL fresh = state_.all;
+        kv::NewImage(fresh, false);
+        radio_ = std::make_unique<kv::sim::SimRadio>(fresh.Image);
+        radio_->setIdent(fresh.ModelIdent);
+        state_.hooks.link = [this] {
+            auto link = std::make_unique<SimLink>(*radio_);
+            link_ = link.get();
+            return std::unique_ptr<kv::io::EngineLink>(std::move(link));
+        };
     }
     void TearDown() override { kv::gui::StopSimulatedRadio(); }
 
-    // The simulated radio the windows will talk to (started now if needed).
-    kv::io::SimulatedRadio& Radio() { return kv::gui::SimulatedRadioFor(state_.all); }
+    // From now on the windows open the real serial port: the program's simulated radio on its
+    // pseudo-terminal (or whatever PortName names).
+    void UseSerialPort() {
+        state_.hooks.link = nullptr;
+        pty_ = true;
+    }
+
+    // The simulated radio the windows will talk to (on the pseudo-terminal: started now if needed).
+    RadioAccess Radio() {
+        return pty_ ? RadioAccess(nullptr, &kv::gui::SimulatedRadioFor(state_.all))
+                    : RadioAccess(radio_.get(), nullptr);
+    }
     kv::RadioImage SimMemory() {
         return Radio().with([](kv::sim::SimRadio& r) { return r.memory(); });
     }
     int RadioFrames(kv::sim::FrameKind kind) {
         return Radio().with([kind](kv::sim::SimRadio& r) { return r.count(kind); });
     }
+    // The link of the last window made (virtual time only).
+    SimLink& Link() { return *link_; }
     std::vector<std::string> Messages() const {
         std::vector<std::string> out;
         for (const QString& m : messages_)
@@ -82,6 +120,9 @@ class ExchangeWindowTest : public ::testing::Test {
 
     kv::gui::AppState state_;
     std::vector<QString> messages_;
+    std::unique_ptr<kv::sim::SimRadio> radio_;
+    QPointer<SimLink> link_;
+    bool pty_ = false;
 };
 
 // Image bytes [from, to] of two images are equal.

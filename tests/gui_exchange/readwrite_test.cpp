@@ -1,8 +1,7 @@
-// Reading and writing through the exchange windows against the simulated radio inside the program,
-// over its pseudo-terminal and the real serial port driver.
+// Reading and writing through the exchange windows against the simulated radio; one reading goes
+// over the program's simulated radio on its pseudo-terminal and the real serial port driver.
 #include "exchange_fixture.h"
 
-#include "enginerunner.h"
 #include "exchange/readradio.h"
 #include "exchange/writeradio.h"
 #include "state/tall.h"
@@ -37,6 +36,7 @@ class WriteWindow : public ExchangeWindowTest {
 };
 
 TEST_F(ReadWindow, ReadingReplacesTheImageAndReportsSuccess) {
+    UseSerialPort();
     const kv::RadioImage memory = kvtest::RadioMemory(state_.all);
     Radio().with([&](SimRadio& r) { r.memory() = memory; });
     state_.all.Image[0] = 0x12;    // never read: becomes 0xFF
@@ -46,7 +46,7 @@ TEST_F(ReadWindow, ReadingReplacesTheImageAndReportsSuccess) {
     WhenModal("fReadRadio", [&](QWidget* w) {
         auto* bar = Child<QProgressBar>(w, "pBar");
         EXPECT_EQ(bar->maximum(), 47);
-        QObject::connect(&static_cast<kv::gui::TfReadRadio*>(w)->runner(), &kv::io::EngineRunner::finished, w,
+        QObject::connect(&static_cast<kv::gui::TfReadRadio*>(w)->link(), &kv::io::EngineLink::finished, w,
                          [&barValue, &barMax, bar] {
                              barValue = bar->value();
                              barMax = bar->maximum();
@@ -130,15 +130,14 @@ TEST_F(ReadWindow, CancelMidwaySendsNothingMoreAndKeepsTheImage) {
     const kv::TALL before = state_.all;
 
     kv::gui::TfReadRadio window(state_);
-    window.runner().setRecordTranscript(true);
     std::size_t sentAtCancel = 0;
     bool cancelled = false;
-    QObject::connect(&window.runner(), &kv::io::EngineRunner::progress, &window, [&](int pos, int) {
+    QObject::connect(&window.link(), &kv::io::EngineLink::progress, &window, [&](int pos, int) {
         if (pos != 5 || cancelled) return;
         cancelled = true;
         // The user's click arrives from the event loop.
         QTimer::singleShot(0, &window, [&] {
-            sentAtCancel = window.runner().transcript().BytesSent();
+            sentAtCancel = Link().bytesSent();
             Click(&window, "btnCancel");
         });
     });
@@ -146,10 +145,10 @@ TEST_F(ReadWindow, CancelMidwaySendsNothingMoreAndKeepsTheImage) {
     Click(&window, "btnOk");
     ASSERT_TRUE(WaitFor([&] { return window.isHidden(); }));
     ASSERT_TRUE(cancelled);
-    QTest::qWait(300); // time for anything that might still be sent
+    ASSERT_TRUE(WaitFor([&] { return Link().idle(); })); // everything that might still be sent
 
-    EXPECT_EQ(window.runner().transcript().BytesSent(), sentAtCancel);
-    EXPECT_FALSE(window.runner().isPortOpen());
+    EXPECT_EQ(Link().bytesSent(), sentAtCancel);
+    EXPECT_FALSE(window.link().isPortOpen());
     EXPECT_FALSE(window.ReadDone());
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(state_.all.Image, before.Image);
@@ -158,6 +157,7 @@ TEST_F(ReadWindow, CancelMidwaySendsNothingMoreAndKeepsTheImage) {
 }
 
 TEST_F(ReadWindow, PortThatCannotBeOpenedIsReportedAndTheWindowCloses) {
+    UseSerialPort();
     state_.all.PortName = "/nonexistent-kv5208/ttyUSB7";
     const kv::TALL before = state_.all;
     EXPECT_FALSE(kv::gui::RunReadRadio(state_, nullptr)); // the window closes by itself
@@ -200,7 +200,7 @@ TEST_F(WriteWindow, StaysReadyAfterASuccessAndWritesTheNextRadio) {
     // Ready again: bar back at 0, Ok enabled.
     EXPECT_EQ(bar->value(), 0);
     ASSERT_TRUE(WaitFor([&] { return ok->isEnabled(); }));
-    EXPECT_TRUE(WaitFor([&] { return window.runner().isPortOpen(); }));
+    EXPECT_TRUE(WaitFor([&] { return window.link().isPortOpen(); }));
 
     // The next radio: an erased memory of the same model.
     Radio().with([](SimRadio& r) {
@@ -220,7 +220,7 @@ TEST_F(WriteWindow, StaysReadyAfterASuccessAndWritesTheNextRadio) {
 
     Click(&window, "btnCancel");
     EXPECT_TRUE(window.isHidden());
-    EXPECT_FALSE(window.runner().isPortOpen());
+    EXPECT_FALSE(window.link().isPortOpen());
 }
 
 TEST_F(WriteWindow, WrittenDataComesBackInALaterReading) {

@@ -1,2 +1,2 @@
-kv_test(gui_exchange kvgui Qt6::Test)
+kv_test(gui_exchange kvgui kvtestsupport Qt6::Test)
 add_dependencies(test_gui_exchange kv5208-sim)

@@ -70,12 +70,8 @@ TEST_F(MainFrm, FirstShowingFillsTitleTreeStatusAndOpensTheChannelWindow) {
     EXPECT_FALSE(main->debugMenu()->menuAction()->isVisible());
     EXPECT_EQ(state->all.Modified, 0);
     EXPECT_TRUE(main->fileName().isEmpty());
-#if __has_include("channels/chsinfo.h")
     EXPECT_NE(main->childWindow(ChildKind::ChsInfo), nullptr);
     EXPECT_EQ(OpenChildren(*main), 1);
-#else
-    EXPECT_EQ(OpenChildren(*main), 0);
-#endif
 }
 
 TEST_F(MainFrm, MenusCarryTagsShortCutsAndHiddenEntries) {
@@ -205,24 +201,8 @@ TEST_F(MainFrm, ClosedChildIsFreedAndOpensAnew) {
 
 TEST_F(MainFrm, CommandsOfAbsentWindowsDoNothing) {
     Start(false);
-    // Test online, embedded message, help topics and unknown numbers never act; the radio and
-    // service windows only when their module is not part of the build.
-    std::vector<int> tags = {18, 22, 60, 99, -1};
-#if !__has_include("exchange/readradio.h")
-    tags.push_back(20);
-#endif
-#if !__has_include("exchange/writeradio.h")
-    tags.push_back(21);
-#endif
-#if !__has_include("exchange/alterpwd.h")
-    tags.push_back(23);
-#endif
-#if !__has_include("service/debugfrm.h")
-    tags.push_back(70);
-#endif
-#if !__has_include("service/factoryfrm.h")
-    tags.push_back(71);
-#endif
+    // Test online, embedded message, help topics and unknown numbers never act.
+    const std::vector<int> tags = {18, 22, 60, 99, -1};
     for (int tag : tags)
         main->RunCommand(tag);
     EXPECT_TRUE(asked.empty());

@@ -1,10 +1,11 @@
 #include "protocol/align_engine.h"
 
-#include "gui_service/simlink.h"
 #include "protocol/engine_support.h"
 #include "service/debugfrm.h"
 #include "sim/sim_service.h"
 #include "state/tall.h"
+#include "support/simlink.h"
+#include "support/wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,10 +49,10 @@ class DebugWindow : public ::testing::Test {
         w_ = std::make_unique<kv::gui::TfDebugFrm>(state_, std::move(link));
         if (portFails) return;
         // The controls become usable a moment after the window is shown.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w_->findChild<QWidget*>("cxAll")->isEnabled(); }, 5000));
+        ASSERT_TRUE(kvtest::WaitFor([&] { return w_->findChild<QWidget*>("cxAll")->isEnabled(); }, 5000));
     }
     void Idle() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->engine().running() && !w_->progressShown(); }, 10000));
+        ASSERT_TRUE(kvtest::WaitFor([&] { return !w_->engine().running() && !w_->progressShown(); }, 10000));
     }
     // The frames sent by the next action of the test, once its script has ended.
     std::vector<Bytes> Sent(const std::function<void()>& action) {
@@ -340,12 +341,12 @@ TEST_F(DebugWindow, ClosingInAlignmentModeLeavesItFirst) {
     Open();
     Sent([&] { w_->cxDebugClick(); });
     ASSERT_TRUE(service_.alignMode());
-    EXPECT_EQ(w_->engine().linkState(), 2);
+    EXPECT_EQ(w_->engine().linkState(), kv::protocol::AlignLink::AlignmentMode);
     w_->show();
     link_->sent().clear();
     w_->close();
     EXPECT_TRUE(w_->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->isVisible(); }, 10000));
+    ASSERT_TRUE(kvtest::WaitFor([&] { return !w_->isVisible(); }, 10000));
     ASSERT_GE(link_->sent().size(), 2u);
     EXPECT_EQ(link_->sent()[0], Code());
     EXPECT_EQ(link_->sent()[1], Bytes{'E'});
@@ -355,7 +356,7 @@ TEST_F(DebugWindow, ClosingInAlignmentModeLeavesItFirst) {
 TEST_F(DebugWindow, APortThatCannotBeOpenedClosesTheWindow) {
     Open("KV-5208(UHF)", "400 - 480MHz", true);
     w_->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->isVisible(); }, 5000));
+    ASSERT_TRUE(kvtest::WaitFor([&] { return !w_->isVisible(); }, 5000));
     EXPECT_EQ(messages_, QStringList{"Cannot Open Communication Port."});
     EXPECT_TRUE(link_->sent().empty());
 }

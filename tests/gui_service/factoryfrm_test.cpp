@@ -1,7 +1,8 @@
-#include "gui_service/simlink.h"
 #include "protocol/engine_support.h"
 #include "service/factoryfrm.h"
 #include "state/tall.h"
+#include "support/simlink.h"
+#include "support/wait.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -43,7 +44,7 @@ class FactoryWindow : public ::testing::Test {
     }
     template <typename T> T* Find(QWidget* w, const char* name) { return w->findChild<T*>(name); }
     void WaitIdle(kv::gui::TfFactoryFrm& w) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchangeRunning(); }, 10000));
+        ASSERT_TRUE(kvtest::WaitFor([&] { return !w.exchangeRunning(); }, 10000));
     }
 
     kv::gui::AppState state_;

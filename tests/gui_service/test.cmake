@@ -1,1 +1,1 @@
-kv_test(gui_service kvgui Qt6::Test)
+kv_test(gui_service kvgui kvtestsupport Qt6::Test)

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -184,7 +185,9 @@ TEST_F(Runner, CarriesAnExchangeToItsEndAndClosesThePort) {
     EXPECT_EQ(end.key, "ReadOk");
     EXPECT_FALSE(portOpenAtEnd_);
     EXPECT_EQ(progress_, (std::vector<std::pair<int, int>>{{1, 1}}));
-    Spin(50); // the end command is on its way to the radio
+    // The end command is on its way to the radio.
+    for (int i = 0; i < 1000 && radio.Received() != "hiE"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(radio.Received(), "hiE");
 }
 

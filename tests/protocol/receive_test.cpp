@@ -2,6 +2,7 @@
 // replies of any length, and through the opening of a reading.
 #include "engine_support.h"
 
+#include "codec/numtext.h"
 #include "protocol/read_engine.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ class Probe : public FrameExchange {
     Actions await(int replyLength, int stage) {
         out_.clear();
         SendFrame({0x01}, replyLength);
-        Stage = stage;
+        Stage = static_cast<ExchangeStage>(stage);
         return std::move(out_);
     }
     struct Call {
@@ -26,22 +27,24 @@ class Probe : public FrameExchange {
         Bytes buffer;
     };
     std::vector<Call> calls;
-    bool throwInReply = false;
-    bool sendInReply = false; // the reply is answered with the next frame, as the data stages do
+    bool throwInReply = false; // a reply whose contents cannot be converted
+    bool failInReply = false;  // a fault of the program
+    bool sendInReply = false;  // the reply is answered with the next frame, as the data stages do
     int rxCount() const { return RxCount; }
 
   protected:
     void OnReply() override {
         calls.push_back({RxCount, Bytes(RxBuffer.begin(), RxBuffer.begin() + RxCount)});
-        Stage = 0;
+        Stage = ExchangeStage::Idle;
         if (sendInReply) {
             SendFrame({0x02}, 1);
-            Stage = 5;
+            Stage = ExchangeStage::Data;
         }
         if (throwInReply) {
             Emit(act::Message("before the fault"));
-            throw std::runtime_error("fault");
+            throw kv::ConversionError("'x' is not a valid integer value");
         }
+        if (failInReply) throw std::logic_error("a fault of the program");
     }
     int ProgressMaxFor(int) const override { return 0; }
 };
@@ -110,7 +113,7 @@ TEST(ReceiveChars, ABigEventIsReadFortyEightBytesAtATime) {
     }
 }
 
-TEST(ReceiveChars, AFaultWhileEvaluatingIsSwallowed) {
+TEST(ReceiveChars, AReplyThatCannotBeConvertedIsLeftToTheReplyTimer) {
     kv::TALL all = kvtest::ExchangeAll();
     Probe p(all);
     p.throwInReply = true;
@@ -119,6 +122,15 @@ TEST(ReceiveChars, AFaultWhileEvaluatingIsSwallowed) {
     EXPECT_NO_THROW(out = p.onBytes(Count(1)));
     EXPECT_EQ(out, Actions{act::Message("before the fault")});
     EXPECT_FALSE(p.finished());
+}
+
+TEST(ReceiveChars, AFaultOfTheProgramWhileEvaluatingReachesTheDriver) {
+    // Not taken for a silent radio: the driver ends the exchange and reports it.
+    kv::TALL all = kvtest::ExchangeAll();
+    Probe p(all);
+    p.failInReply = true;
+    p.await(1, 5);
+    EXPECT_THROW(p.onBytes(Count(1)), std::logic_error);
 }
 
 TEST(ReceiveChars, LineErrorPurgesAndLeavesTheEndToTheReplyTimer) {

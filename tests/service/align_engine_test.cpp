@@ -85,7 +85,7 @@ TEST_F(AlignSession, ReadSendsTwentyFramesAndTakesTheRadiosCopy) {
     EXPECT_EQ(line_.progress().back(), std::make_pair(20, 20));
     EXPECT_EQ(Copy(), RadioCopy());
     EXPECT_TRUE(Noticed(AlignNotice::Kind::Reload));
-    EXPECT_EQ(engine_.linkState(), 1);
+    EXPECT_EQ(engine_.linkState(), kv::protocol::AlignLink::Normal);
     EXPECT_FALSE(engine_.busy());
     EXPECT_FALSE(service_.alignMode());
 }
@@ -103,7 +103,7 @@ TEST_F(AlignSession, EnterEndsWithTheElevenByteWriteAndStaysInAlignmentMode) {
     EXPECT_EQ(kv::AlignGet(all_, 4), 0xFF);
     EXPECT_EQ(kv::AlignGet(all_, 5), 0xFF);
     EXPECT_EQ(kvtest::Slice(all_, kv::kAlignStart, 7), Bytes(write.begin() + 4, write.end()));
-    EXPECT_EQ(engine_.linkState(), 2);
+    EXPECT_EQ(engine_.linkState(), kv::protocol::AlignLink::AlignmentMode);
     EXPECT_TRUE(Noticed(AlignNotice::Kind::AlignMode, 1));
     EXPECT_TRUE(service_.alignMode());
 
@@ -121,7 +121,7 @@ TEST_F(AlignSession, LeavingSendsNineBytesInTwoFrames) {
     EXPECT_EQ(frames[1], Bytes{'E'});
     EXPECT_EQ(frames[0].size() + frames[1].size(), 9u);
     EXPECT_FALSE(service_.alignMode());
-    EXPECT_EQ(engine_.linkState(), 1);
+    EXPECT_EQ(engine_.linkState(), kv::protocol::AlignLink::Normal);
     EXPECT_TRUE(Noticed(AlignNotice::Kind::AlignMode, 0));
 }
 
@@ -152,7 +152,7 @@ TEST_F(AlignSession, BatterySampleWithATagWritesTheWholeBatteryBlock) {
         EXPECT_EQ(frames[4].size(), 18u);
         // The battery write follows the sample at once and keeps the radio in alignment mode.
         EXPECT_EQ(frames[5], Bytes{'B'});
-        EXPECT_EQ(engine_.linkState(), 2);
+        EXPECT_EQ(engine_.linkState(), kv::protocol::AlignLink::AlignmentMode);
         EXPECT_TRUE(service_.alignMode());
         for (int a = 24; a <= 37; ++a)
             EXPECT_EQ(service_.Value(radio_, a), kv::AlignGet(all_, a)) << a;
@@ -247,7 +247,7 @@ TEST_P(AlignFailure, ReadEndsWithTheMessageAfterTheReplyTimeAndKeepsWhatArrived)
     }
     EXPECT_FALSE(engine_.busy());
     EXPECT_FALSE(engine_.running());
-    EXPECT_EQ(engine_.linkState(), 2); // as the script set it
+    EXPECT_EQ(engine_.linkState(), kv::protocol::AlignLink::AlignmentMode); // as the script set it
     EXPECT_TRUE(Noticed(AlignNotice::Kind::MainPanelEnabled));
     EXPECT_FALSE(Noticed(AlignNotice::Kind::Reload));
     // The end command was never sent.

@@ -1,0 +1,104 @@
+// The link every window that runs an exchange works through: it opens the radio's port, runs one
+// protocol engine over it, carries out the engine's actions and reports what the window shows.
+// The program's link is the serial port driver (EngineRunner); tests put a simulated radio in
+// virtual time behind the same interface. This base holds the driver's side of the engine
+// contract, the same for every link: actions in order, events that arrive during a pause
+// delivered after it, the end of an exchange; a link supplies the line and the clock.
+#pragma once
+
+#include "protocol/engine.h"
+
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+namespace kv::io {
+
+class EngineLink : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+    ~EngineLink() override;
+
+    // Opens the port `portName`. Ends with portOpened() or portFailed(reason). Ignored while an
+    // exchange runs.
+    virtual void openPort(const QString& portName) = 0;
+    // Runs `engine` (which must outlive the exchange) over the port: at once when `portName` is the
+    // open port, otherwise after opening it. A new run replaces one still running (the same engine
+    // then starts again: it takes its next command). A failed opening ends the exchange with
+    // finished(Failed, "PortError", true); portFailureReason() then tells why.
+    virtual void run(const QString& portName, protocol::Engine& engine) = 0;
+    // Closes the port, stopping an exchange in progress without a word to the engine.
+    virtual void closePort() = 0;
+    // Calls `step` after `ms` on the link's clock, unless `context` is gone by then: the pauses of
+    // the presenting window (closing after the end of an exchange, enabling its controls) pass on
+    // the same clock as the exchange's.
+    virtual void later(int ms, QObject* context, std::function<void()> step) = 0;
+    virtual bool isPortOpen() const = 0;
+    // The system's reason of the last failed opening.
+    virtual QString portFailureReason() const = 0;
+
+    // Carries out `actions` of the running engine as if the engine had answered them to an event
+    // (a window's command that the engine answered directly).
+    void perform(protocol::Actions actions);
+    // The user cancelled: nothing more is sent, the engine ends the exchange.
+    void cancel();
+    bool isRunning() const { return engine_ != nullptr; }
+
+  signals:
+    void portOpened();
+    void portFailed(const QString& reason);
+    void progress(int pos, int max);
+    void message(const QString& key);
+    // The exchange is over; the port is closed. `key` is the message to show (empty: none).
+    void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
+
+  protected:
+    // The line and the clock of a link.
+    // Carries out a Wait, Purge, Send, StartTimer or StopTimer action.
+    virtual void carryOut(const protocol::Action& action) = 0;
+    // Whether a pause (a Wait) is under way: the actions after it and the events wait.
+    virtual bool pausing() const = 0;
+    // Ends a pause under way and stops the engine's timers.
+    virtual void stopClock() = 0;
+    // An exchange starts (its engine's start() is next) and ends (before finished()).
+    virtual void exchangeStarting() {}
+    virtual void exchangeEnding() {}
+
+    // The driver's core.
+    // `engine` becomes the link's engine, replacing one still running; it starts with startEngine().
+    void takeEngine(protocol::Engine& engine);
+    void startEngine();
+    bool engineStarted() const { return engine_ && started_; }
+    // What the line and the clock bring; ignored unless an exchange has started.
+    void deliverBytes(protocol::Bytes bytes);
+    void deliverTimer(int timer);
+    void deliverLineError();
+    // A pause is over: the actions after it go on.
+    void resume() { pump(); }
+    void finish(protocol::Outcome outcome, const QString& key, bool closeWindow);
+    // The engine of the exchange under way; nullptr when none.
+    protocol::Engine* engine_ = nullptr;
+
+  private:
+    struct Event {
+        enum Kind { Bytes, Timer, LineError } kind = Bytes;
+        protocol::Bytes bytes;
+        int timer = 0;
+    };
+    void deliver(Event event);
+    void add(protocol::Actions actions);
+    void pump();
+    void performOne(const protocol::Action& action);
+    void feed(const Event& event);
+    void dropTimerEvents(int timer);
+
+    bool started_ = false;
+    bool pumping_ = false;
+    std::deque<protocol::Action> actions_;
+    std::deque<Event> events_;
+};
+
+} // namespace kv::io
