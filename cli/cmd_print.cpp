@@ -1,6 +1,7 @@
 // kv5208-cli print: the programming sheet of a data file as a PDF file, rendered without a display.
 #include "common.h"
 
+#include "config/folders.h"
 #include "config/sysinfo.h"
 #include "programsheet.h"
 
@@ -19,7 +20,9 @@ int CmdPrint(const Args& input) {
     if (!out) throw Failure{std::string("usage: kv5208-cli ") + usage};
     kv::TALL all = NewState();
     OpenImage(all, args[0]);
-    all.ProgramFolder = kv::ResolveProgramFolder();
+    const kv::FolderEnvironment env = kv::CurrentFolderEnvironment();
+    all.ProgramFolder = kv::SettingsFolder(env);
+    all.LanguageFolders = kv::LanguageFolders(env);
     // No display is needed: the sheet is painted on the PDF file alone.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
