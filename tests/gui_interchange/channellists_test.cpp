@@ -137,6 +137,31 @@ TEST_F(ChannelLists, ImportAppliesTheChoiceAndEndsWithTheReport) {
     EXPECT_EQ(state->all.Modified, 1);
 }
 
+TEST_F(ChannelLists, ImportIsOneUndoStep) {
+    main->RecordChange("set up"); // the fixture's channels 9 and 16 are the state before the import
+    const kv::RadioImage before = state->all.Image;
+    paths.push_back(QString::fromStdString(FixturePath()));
+    WhenModal([&](QWidget* w) {
+        auto* choice = dynamic_cast<TfImportChs*>(w);
+        ASSERT_NE(choice, nullptr);
+        WhenModal([&](QWidget* r) { r->findChild<QPushButton*>("btnClose")->click(); });
+        choice->findChild<QPushButton*>("btnOk")->click();
+    });
+    Run("nImport_Chs");
+    const kv::RadioImage imported = state->all.Image;
+    ASSERT_NE(imported, before);
+    EXPECT_EQ(main->action("nUndo")->text().remove('&'), "Undo Import Channels");
+
+    Run("nUndo");
+    EXPECT_EQ(state->all.Image, before);
+    EXPECT_TRUE(kv::ChannelFlag(state->all, 9, kv::kInUseMap));
+    Run("nRedo");
+    EXPECT_EQ(state->all.Image, imported);
+    Run("nUndo");
+    Run("nUndo"); // back before the fixture's channels: the import was a single step
+    EXPECT_FALSE(kv::ChannelFlag(state->all, 9, kv::kInUseMap));
+}
+
 TEST_F(ChannelLists, RefusedOrCancelledImportLeavesTheImage) {
     const auto before = state->all.Image;
     const QString bad = dir.filePath("bad.csv");
