@@ -119,11 +119,17 @@ TEST_F(MainWindowExchange, ReadReplacesTheSessionWithTheRadiosImage) {
     main_->RunCommand(kVoxFunCommand);
     const QPointer<TfChildWindow> voxFun = main_->childWindow(ChildKind::VoxFun);
     ASSERT_FALSE(voxFun.isNull());
+    main_->RecordChange("edit"); // the session's channel is a step that could be undone
+    ASSERT_TRUE(main_->action("nUndo")->isEnabled());
     state_.all.Modified = 0;
     Radio().with([&](SimRadio& r) { r.memory() = VhfRadioMemory(); });
 
     WhenModal("fReadRadio", [](QWidget* w) { Click(w, "btnOk"); });
     main_->RunCommand(kReadCommand);
+
+    // Undo never reaches back into the session before the radio was read.
+    EXPECT_FALSE(main_->action("nUndo")->isEnabled());
+    EXPECT_FALSE(main_->action("nRedo")->isEnabled());
 
     EXPECT_EQ(Messages(), std::vector<std::string>{"Reading Completed."});
     // The image belongs to no file any more.
