@@ -1,2 +1,2 @@
-kv_test(cli kvlib)
+kv_test(cli kvlib Qt6::Core)
 add_dependencies(test_cli kv5208-cli)
