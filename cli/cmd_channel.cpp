@@ -90,9 +90,10 @@ void SetField(kv::TALL& all, int n, int code, const std::string& rawValue) {
         // tone than the one asked for (D999N as D777N, 12 as 30.0).
         auto tone = kv::ExactToneText(value);
         if (!tone)
-            throw Failure{"\"" + value +
-                          "\" is not a tone: give none or off, a frequency of 30.0 to 290.0 Hz such as 67.0, " +
-                          "or a code of three octal digits such as D023N or D754I"};
+            throw Failure{
+                "\"" + value +
+                "\" is not a tone: give none or off, a frequency of 30.0 to 290.0 Hz such as 67.0, " +
+                "or a code of three octal digits such as D023N or D754I"};
         return kv::SetChannelField(all, n, code, *tone);
     }
     default:

@@ -71,7 +71,8 @@ QJsonArray Channels(kv::TALL& all) {
             ch["txTone"] = Tone(c.TxTone);
             // rx, tx and the tones are above; every other field with its stored value and its text.
             for (const auto& [name, id] : ChannelFieldNames().subspan(4))
-                ch[name] = QJsonObject{{"value", kv::ColumnValue(c, id)}, {"text", Text(CellText(all, c, id))}};
+                ch[name] =
+                    QJsonObject{{"value", kv::ColumnValue(c, id)}, {"text", Text(CellText(all, c, id))}};
         }
         channels.append(ch);
     }

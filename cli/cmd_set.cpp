@@ -10,7 +10,8 @@ namespace {
 
 const NamedSetting& SettingOf(const std::string& id) {
     if (const NamedSetting* s = FindSetting(id)) return *s;
-    throw Failure{"unknown setting \"" + id + "\"; dump --json lists the ids under \"keys\" and \"settings\""};
+    throw Failure{"unknown setting \"" + id +
+                  "\"; dump --json lists the ids under \"keys\" and \"settings\""};
 }
 
 } // namespace
@@ -39,7 +40,8 @@ int CmdGet(const Args& input) {
     Args args = input;
     const char* usage = "get FILE.dat id ...";
     for (const auto& a : args)
-        if (a.size() > 1 && a[0] == '-') throw Failure{"unknown option " + a + "\nusage: kv5208-cli " + usage};
+        if (a.size() > 1 && a[0] == '-')
+            throw Failure{"unknown option " + a + "\nusage: kv5208-cli " + usage};
     if (args.size() < 2) throw Failure{std::string("usage: kv5208-cli ") + usage};
     kv::TALL all = NewState();
     OpenImage(all, args[0]);

@@ -75,9 +75,16 @@ constexpr SettingIdRow kSettingIds[] = {
 // The long-press time list as a field of the key window, so that it is read and stored like the
 // other lists.
 const kv::SettingField& LongPressField() {
-    static const kv::SettingField field{
-        "TfKeyFun", "cxKeyTs", "Long Press[s]", kv::kLongPressTimeByte, 0xFF, kv::FieldKind::List,
-        kv::LongPressTimes(), {}, 1, false};
+    static const kv::SettingField field{"TfKeyFun",
+                                        "cxKeyTs",
+                                        "Long Press[s]",
+                                        kv::kLongPressTimeByte,
+                                        0xFF,
+                                        kv::FieldKind::List,
+                                        kv::LongPressTimes(),
+                                        {},
+                                        1,
+                                        false};
     return field;
 }
 
@@ -92,7 +99,8 @@ std::vector<NamedSetting> Resolve() {
             if (std::strcmp(k.control, row.control) == 0) s.key = &k;
         if (s.field) {
             s.label = row.label ? row.label : s.field->label;
-            s.window = s.key || s.field == &LongPressField() ? "Key Function" : WindowCaption(s.field->window);
+            s.window =
+                s.key || s.field == &LongPressField() ? "Key Function" : WindowCaption(s.field->window);
             s.editable = !s.field->hidden;
         } else if (s.key) {
             s.label = row.label ? row.label : s.key->label;
@@ -163,7 +171,8 @@ std::optional<std::string> StoreSetting(kv::TALL& all, const NamedSetting& s, co
                 continue;
             kv::SettingSet(all, s.key->n, 0xFF, static_cast<std::uint8_t>(code));
             // With one key the key window stores SK1's short press into SK2's byte as well.
-            if (all.KeyCount == 1 && s.key->n == 26) kv::SettingSet(all, 28, 0xFF, static_cast<std::uint8_t>(code));
+            if (all.KeyCount == 1 && s.key->n == 26)
+                kv::SettingSet(all, 28, 0xFF, static_cast<std::uint8_t>(code));
             all.Modified = 1;
             return std::nullopt;
         }

@@ -195,11 +195,11 @@ TEST_F(Cli, SetChannelToneWordsAndRefusals) {
         double txMHz = 441;
     };
     const Case cases[] = {
-        {"rxtone=D999N", {}, {}},  // the grid would store D777N
-        {"rxtone=d23", {}, {}},    // ... D230N
-        {"txtone=12", {}, {}},     // ... 30.0
-        {"txtone=67.05", {}, {}},  // ... 67.1
-        {"txtone=bogus", {}, {}},  // ... D777N
+        {"rxtone=D999N", {}, {}}, // the grid would store D777N
+        {"rxtone=d23", {}, {}},   // ... D230N
+        {"txtone=12", {}, {}},    // ... 30.0
+        {"txtone=67.05", {}, {}}, // ... 67.1
+        {"txtone=bogus", {}, {}}, // ... D777N
         {"rxtone=D754i", "D754I", "88.5"},
         {"rxtone=d712", "D712N", "88.5"},
         {"txtone=254.1", "D712N", "254.1"}, // not in the list, still a tone the grid stores as typed
@@ -278,13 +278,20 @@ enum class J { Str, Num, Bool, Arr, Obj, StrOrNull, NumOrNull };
 
 bool HasType(const QJsonValue& v, J type) {
     switch (type) {
-    case J::Str: return v.isString();
-    case J::Num: return v.isDouble();
-    case J::Bool: return v.isBool();
-    case J::Arr: return v.isArray();
-    case J::Obj: return v.isObject();
-    case J::StrOrNull: return v.isString() || v.isNull();
-    case J::NumOrNull: return v.isDouble() || v.isNull();
+    case J::Str:
+        return v.isString();
+    case J::Num:
+        return v.isDouble();
+    case J::Bool:
+        return v.isBool();
+    case J::Arr:
+        return v.isArray();
+    case J::Obj:
+        return v.isObject();
+    case J::StrOrNull:
+        return v.isString() || v.isNull();
+    case J::NumOrNull:
+        return v.isDouble() || v.isNull();
     }
     return false;
 }
@@ -298,19 +305,30 @@ void ExpectShape(const QJsonObject& o, const Schema& schema, const std::string& 
     }
 }
 
-const Schema kTop = {{"schema", J::Num},       {"model", J::Str},        {"modelIdent", J::Str},
-                     {"band", J::Str},         {"bandLowerMHz", J::Num}, {"bandUpperMHz", J::Num},
-                     {"alignmentIncluded", J::Bool}, {"factoryIncluded", J::Bool}, {"channels", J::Arr},
-                     {"keys", J::Obj},         {"settings", J::Obj},     {"radio", J::Obj},
+const Schema kTop = {{"schema", J::Num},
+                     {"model", J::Str},
+                     {"modelIdent", J::Str},
+                     {"band", J::Str},
+                     {"bandLowerMHz", J::Num},
+                     {"bandUpperMHz", J::Num},
+                     {"alignmentIncluded", J::Bool},
+                     {"factoryIncluded", J::Bool},
+                     {"channels", J::Arr},
+                     {"keys", J::Obj},
+                     {"settings", J::Obj},
+                     {"radio", J::Obj},
                      {"settingBytes", J::Str}};
-const Schema kChannelInUse = {{"number", J::Num},      {"inUse", J::Bool},     {"rx", J::Str},
-                              {"rxMHz", J::Num},       {"tx", J::Str},         {"txMHz", J::NumOrNull},
+const Schema kChannelInUse = {{"number", J::Num},       {"inUse", J::Bool},       {"rx", J::Str},
+                              {"rxMHz", J::Num},        {"tx", J::Str},           {"txMHz", J::NumOrNull},
                               {"rxTone", J::StrOrNull}, {"txTone", J::StrOrNull}, {"power", J::Obj},
                               {"call1", J::Obj}};
-const Schema kSetting = {{"label", J::Str}, {"window", J::Str}, {"value", J::Num}, {"text", J::Str},
-                         {"shown", J::Bool}};
-const Schema kRadio = {{"serialNumber", J::Str}, {"salesArea", J::Str}, {"message", J::Arr},
-                       {"writeTime", J::Str}, {"factoryTime", J::Str}};
+const Schema kSetting = {
+    {"label", J::Str}, {"window", J::Str}, {"value", J::Num}, {"text", J::Str}, {"shown", J::Bool}};
+const Schema kRadio = {{"serialNumber", J::Str},
+                       {"salesArea", J::Str},
+                       {"message", J::Arr},
+                       {"writeTime", J::Str},
+                       {"factoryTime", J::Str}};
 
 TEST_F(Cli, DumpJsonFollowsItsSchema) {
     std::string file = Path("radio.dat");
@@ -342,7 +360,8 @@ TEST_F(Cli, DumpJsonFollowsItsSchema) {
     for (const auto& ch : channels) {
         const QJsonObject c = ch.toObject();
         const std::string where = "channel " + std::to_string(c["number"].toInt());
-        ExpectShape(c, c["inUse"].toBool() ? kChannelInUse : Schema{{"number", J::Num}, {"inUse", J::Bool}}, where);
+        ExpectShape(c, c["inUse"].toBool() ? kChannelInUse : Schema{{"number", J::Num}, {"inUse", J::Bool}},
+                    where);
     }
     const QJsonObject ch2 = channels[1].toObject(), ch3 = channels[2].toObject();
     EXPECT_EQ(ch2["rx"].toString(), "146.52000");
@@ -357,14 +376,16 @@ TEST_F(Cli, DumpJsonFollowsItsSchema) {
 
     // Keys and settings: readable ids, each label naming one field.
     const QJsonObject keys = top["keys"].toObject(), settings = top["settings"].toObject();
-    for (const char* id : {"longPressTime", "sk1Short", "sk1Long", "sk2Short", "sk2Long", "tkShort", "tkLong"})
+    for (const char* id :
+         {"longPressTime", "sk1Short", "sk1Long", "sk2Short", "sk2Long", "tkShort", "tkLong"})
         EXPECT_TRUE(keys.contains(id)) << id;
     std::set<QString> labels;
     for (const QJsonObject* group : {&keys, &settings})
         for (auto it = group->begin(); it != group->end(); ++it) {
             const QJsonObject setting = it.value().toObject();
             ExpectShape(setting, kSetting, it.key().toStdString());
-            EXPECT_TRUE(QRegularExpression("^[a-z][A-Za-z0-9]*$").match(it.key()).hasMatch()) << it.key().toStdString();
+            EXPECT_TRUE(QRegularExpression("^[a-z][A-Za-z0-9]*$").match(it.key()).hasMatch())
+                << it.key().toStdString();
             EXPECT_TRUE(labels.insert(setting["label"].toString()).second)
                 << "label shared: " << setting["label"].toString().toStdString();
         }

@@ -13,10 +13,10 @@ TEST(ProgressLine, BarAndPercentage) {
         const char* line;
     };
     const Case cases[] = {
-        {0, 67, "Reading [..........]   0%"},   {1, 67, "Reading [..........]   1%"},
-        {34, 67, "Reading [#####.....]  50%"},  {66, 67, "Reading [#########.]  98%"},
-        {67, 67, "Reading [##########] 100%"},  {90, 67, "Reading [##########] 100%"},
-        {-3, 67, "Reading [..........]   0%"},  {5, 0, "Reading [..........]   0%"},
+        {0, 67, "Reading [..........]   0%"},  {1, 67, "Reading [..........]   1%"},
+        {34, 67, "Reading [#####.....]  50%"}, {66, 67, "Reading [#########.]  98%"},
+        {67, 67, "Reading [##########] 100%"}, {90, 67, "Reading [##########] 100%"},
+        {-3, 67, "Reading [..........]   0%"}, {5, 0, "Reading [..........]   0%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kvcli::ProgressLine("Reading", c.pos, c.max, 10), c.line) << c.pos << "/" << c.max;
