@@ -81,19 +81,20 @@ void SetField(kv::TALL& all, int n, int code, const std::string& rawValue) {
     case kv::kFieldRxFreq:
         return kv::StoreRxFreq(all, n, value.empty() ? "" : CheckedFreq(all, value));
     case kv::kFieldTxFreq:
+        // "none" and "off" clear the transmit frequency, as an empty value does.
+        if (kv::EqualsNoCase(value, "none") || kv::EqualsNoCase(value, "off")) value.clear();
         return kv::SetChannelField(all, n, code, value.empty() ? "" : CheckedFreq(all, value));
     case kv::kFieldRxTone:
     case kv::kFieldTxTone: {
-        static const std::vector<std::string> toneList = kv::FillToneList("None");
-        // Only text the grid's tone cell could take: anything else would be stored as some other
-        // tone than the one asked for.
-        if (!kv::EqualsNoCase(value, "None"))
-            for (unsigned char ch : value)
-                if (ch < 0x20 || ch >= 0x80 || !kv::FilterGridKey(code, ch))
-                    throw Failure{"\"" + value +
-                                  "\" is not a tone: give None, a frequency such as 67.0 or a " +
-                                  "code such as D023N"};
-        return kv::SetChannelField(all, n, code, kv::ToneTextToStore(value, toneList, "None"));
+        // Only text that names one tone exactly: the grid would store anything else as some other
+        // tone than the one asked for (D999N as D777N, 12 as 30.0).
+        auto tone = kv::ExactToneText(value);
+        if (!tone)
+            throw Failure{
+                "\"" + value +
+                "\" is not a tone: give none or off, a frequency of 30.0 to 290.0 Hz such as 67.0, " +
+                "or a code of three octal digits such as D023N or D754I"};
+        return kv::SetChannelField(all, n, code, *tone);
     }
     default:
         return kv::SetChannelField(all, n, code, ListValue(all, code, value));

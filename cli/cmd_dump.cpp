@@ -1,46 +1,31 @@
-// kv5208-cli dump --json: everything decoded, for scripts.
+// kv5208-cli dump --json: everything decoded, named for scripts. The document is built with Qt's
+// JSON classes, which the tool already links through the port library.
 #include "common.h"
+#include "setting_ids.h"
 #include "view.h"
 
 #include "codec/columns.h"
 #include "codec/freq.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 
 namespace kvcli {
 
 namespace {
 
-std::string Json(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char ch : text) {
-        switch (ch) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (ch < 0x20 || ch >= 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                out += buf;
-            } else {
-                out += static_cast<char>(ch);
-            }
-        }
-    }
-    return out + "\"";
+// The version of the document's shape; it changes only when a key changes meaning or goes away.
+constexpr int kSchema = 1;
+
+QJsonValue Text(const std::string& text) {
+    // Image texts are bytes; each byte is one character (Latin-1), as the windows show them.
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string Hex(const kv::TALL& all, int offset, int length) {
@@ -62,49 +47,63 @@ std::string Stamp(const kv::TALL& all, int offset) {
     return buf;
 }
 
-void Channels(kv::TALL& all, std::ostream& out) {
-    out << "  \"channels\": [";
-    kv::TChannel c;
-    bool first = true;
-    for (int n = 1; n <= all.ChannelCount; ++n) {
-        out << (first ? "\n" : ",\n") << "    {\"number\": " << n;
-        first = false;
-        if (!kv::DecodeChannel(all, n, c)) {
-            out << ", \"inUse\": false}";
-            continue;
-        }
-        out << ", \"inUse\": true, \"rx\": " << Json(kv::FreqToText(c.RxFreq))
-            << ", \"tx\": " << Json(kv::FreqToText(c.TxFreq)) << ", \"rxTone\": " << Json(c.RxTone)
-            << ", \"txTone\": " << Json(c.TxTone);
-        // rx, tx and the tones are written above as texts; every other field with value and text.
-        for (const auto& [name, id] : ChannelFieldNames().subspan(4))
-            out << ", \"" << name << "\": {\"value\": " << kv::ColumnValue(c, id)
-                << ", \"text\": " << Json(CellText(all, c, id)) << "}";
-        out << "}";
-    }
-    out << "\n  ],\n";
+// A frequency as its text (five decimals, "" for none) and beside it as a number of MHz (null for none).
+void PutFreq(QJsonObject& o, const char* name, double mhz) {
+    o[name] = Text(kv::FreqToText(mhz));
+    o[QString(name) + "MHz"] = mhz < 0 ? QJsonValue() : QJsonValue(mhz);
 }
 
-void Settings(const kv::TALL& all, std::ostream& out) {
-    out << "  \"keys\": {\"longPressTime\": {\"value\": " << int(kv::SettingGet(all, 25, 0xFF)) << "}";
-    for (const auto& k : kv::KeyFields())
-        out << ", " << Json(k.control) << ": {\"label\": " << Json(k.label)
-            << ", \"value\": " << int(kv::SettingGet(all, k.n, 0xFF))
-            << ", \"text\": " << Json(KeyText(all, k)) << "}";
-    out << "},\n  \"settings\": [";
-    bool first = true;
-    for (const auto& f : kv::SettingFields()) {
-        auto index = kv::FieldItemIndex(all, f);
-        out << (first ? "\n" : ",\n") << "    {\"window\": " << Json(f.window)
-            << ", \"control\": " << Json(f.control) << ", \"label\": " << Json(f.label)
-            << ", \"settingByte\": " << int(f.n) << ", \"mask\": " << int(f.mask)
-            << ", \"hidden\": " << (f.hidden ? "true" : "false")
-            << ", \"stored\": " << int(kv::SettingGet(all, f.n, f.mask))
-            << ", \"item\": " << (index ? std::to_string(*index) : "null")
-            << ", \"text\": " << Json(FieldText(all, f)) << "}";
-        first = false;
+// A tone as its text, null for none.
+QJsonValue Tone(const std::string& text) {
+    return text.empty() ? QJsonValue() : Text(text);
+}
+
+QJsonArray Channels(kv::TALL& all) {
+    QJsonArray channels;
+    kv::TChannel c;
+    for (int n = 1; n <= all.ChannelCount; ++n) {
+        QJsonObject ch{{"number", n}};
+        ch["inUse"] = kv::DecodeChannel(all, n, c);
+        if (ch["inUse"].toBool()) {
+            PutFreq(ch, "rx", c.RxFreq);
+            PutFreq(ch, "tx", c.TxFreq);
+            ch["rxTone"] = Tone(c.RxTone);
+            ch["txTone"] = Tone(c.TxTone);
+            // rx, tx and the tones are above; every other field with its stored value and its text.
+            for (const auto& [name, id] : ChannelFieldNames().subspan(4))
+                ch[name] =
+                    QJsonObject{{"value", kv::ColumnValue(c, id)}, {"text", Text(CellText(all, c, id))}};
+        }
+        channels.append(ch);
     }
-    out << "\n  ],\n";
+    return channels;
+}
+
+// Settings by id: keys, then every other setting, each with its label, window, value and text.
+void Settings(const kv::TALL& all, QJsonObject& doc) {
+    QJsonObject keys, settings;
+    for (const auto& s : NamedSettings()) {
+        QJsonObject o{{"label", Text(s.label)},
+                      {"window", Text(s.window)},
+                      {"value", StoredValue(all, s)},
+                      {"text", Text(SettingText(all, s))}};
+        if (s.key) o["shown"] = KeyShown(all, *s.key);
+        if (s.field) o["shown"] = !s.field->hidden;
+        (s.window == "Key Function" ? keys : settings)[s.id] = o;
+    }
+    doc["keys"] = keys;
+    doc["settings"] = settings;
+}
+
+QJsonObject Radio(const kv::TALL& all) {
+    QJsonArray message;
+    for (int line = 0; line < 4; ++line)
+        message.append(Text(ImageText(all, kv::kMessageOffset + 16 * line, 16)));
+    return {{"serialNumber", Text(ImageText(all, kv::kSerialOffset, 16))},
+            {"salesArea", Text(ImageText(all, kv::kSalesAreaOffset, 16))},
+            {"message", message},
+            {"writeTime", Text(Stamp(all, kv::kDateStampOffset))},
+            {"factoryTime", Text(Stamp(all, kv::kFactoryTimeOffset))}};
 }
 
 } // namespace
@@ -116,22 +115,19 @@ int CmdDump(const Args& input) {
     ExpectPositional(args, 1, usage);
     kv::TALL all = NewState();
     OpenImage(all, args[0]);
-    std::ostringstream out;
-    out << "{\n  \"model\": " << Json(all.ModelName) << ",\n  \"modelIdent\": " << Json(all.ModelIdent)
-        << ",\n  \"band\": " << Json(all.BandText) << ",\n  \"bandLowerMHz\": " << all.BandLowerMHz
-        << ",\n  \"bandUpperMHz\": " << all.BandUpperMHz
-        << ",\n  \"alignmentIncluded\": " << (all.AlignmentIncluded ? "true" : "false")
-        << ",\n  \"factoryIncluded\": " << (all.FactoryIncluded ? "true" : "false") << ",\n";
-    Channels(all, out);
-    Settings(all, out);
-    out << "  \"radio\": {\"serialNumber\": " << Json(ImageText(all, kv::kSerialOffset, 16))
-        << ", \"salesArea\": " << Json(ImageText(all, kv::kSalesAreaOffset, 16)) << ", \"message\": [";
-    for (int line = 0; line < 4; ++line)
-        out << (line ? ", " : "") << Json(ImageText(all, kv::kMessageOffset + 16 * line, 16));
-    out << "], \"writeTime\": " << Json(Stamp(all, kv::kDateStampOffset))
-        << ", \"factoryTime\": " << Json(Stamp(all, kv::kFactoryTimeOffset)) << "},\n";
-    out << "  \"settingBytes\": " << Json(Hex(all, kv::kSettingsOffset, kv::kSettingsSize)) << "\n}\n";
-    std::cout << out.str();
+    QJsonObject doc{{"schema", kSchema},
+                    {"model", Text(all.ModelName)},
+                    {"modelIdent", Text(all.ModelIdent)},
+                    {"band", Text(all.BandText)},
+                    {"bandLowerMHz", all.BandLowerMHz},
+                    {"bandUpperMHz", all.BandUpperMHz},
+                    {"alignmentIncluded", bool(all.AlignmentIncluded)},
+                    {"factoryIncluded", bool(all.FactoryIncluded)}};
+    doc["channels"] = Channels(all);
+    Settings(all, doc);
+    doc["radio"] = Radio(all);
+    doc["settingBytes"] = Text(Hex(all, kv::kSettingsOffset, kv::kSettingsSize));
+    std::cout << QJsonDocument(doc).toJson(QJsonDocument::Indented).toStdString();
     return 0;
 }
 

@@ -9,6 +9,8 @@ const std::vector<Command>& Commands() {
         {"dump", "dump --json FILE.dat", CmdDump},
         {"set-channel", "set-channel FILE.dat N field=value ... [-o OUT.dat]", CmdSetChannel},
         {"clear-channel", "clear-channel FILE.dat N [-o OUT.dat]", CmdClearChannel},
+        {"set", "set FILE.dat id=value ... [-o OUT.dat]", CmdSet},
+        {"get", "get FILE.dat id ...", CmdGet},
         {"ports", "ports", CmdPorts},
         {"read", "read --port PORT -o FILE.dat [--alignment]", CmdRead},
         {"write", "write --port PORT FILE.dat [--factory] [--alignment]", CmdWrite},

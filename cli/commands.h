@@ -24,6 +24,8 @@ int CmdShow(const Args& args);
 int CmdDump(const Args& args);
 int CmdSetChannel(const Args& args);
 int CmdClearChannel(const Args& args);
+int CmdSet(const Args& args);
+int CmdGet(const Args& args);
 int CmdPorts(const Args& args);
 int CmdRead(const Args& args);
 int CmdWrite(const Args& args);

@@ -1,6 +1,7 @@
 #include "radio_exchange.h"
 
 #include "common.h"
+#include "progress.h"
 
 #include "exchange.h"
 #include "protocol/frames.h"
@@ -30,14 +31,11 @@ std::string RunRadioExchange(const std::string& port, kv::protocol::Engine& engi
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
 
-    const bool tty = ::isatty(STDERR_FILENO) == 1;
     kv::io::ExchangeOptions options;
-    options.progress = [&](int pos, int max) {
-        if (tty && max > 0) std::cerr << "\r" << activity << " " << pos << "/" << max << std::flush;
-    };
+    options.progress = TerminalProgressBar(activity);
     options.message = [](const std::string& key) { std::cerr << Texts().Text(key) << "\n"; };
     const kv::io::ExchangeResult r = kv::io::RunExchange(port, engine, options);
-    if (tty) std::cerr << "\n";
+    options.progress = nullptr; // ends the bar's line before any message of the ending
 
     if (r.outcome == kv::protocol::Outcome::Success)
         return r.messageKey.empty() ? std::string() : Texts().Text(r.messageKey);

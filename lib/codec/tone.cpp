@@ -2,6 +2,7 @@
 
 #include "codec/numtext.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace kv {
@@ -109,6 +110,26 @@ std::string NormaliseToneText(std::string_view text) {
         if (!IsOctalDigit(t[i])) t[i] = '7';
     if (t[4] != 'N' && t[4] != 'I') t[4] = 'N';
     return t.substr(0, 5);
+}
+
+std::optional<std::string> ExactToneText(std::string_view text) {
+    const std::string t = UpperAscii(Trim(text));
+    if (t.empty() || t == "NONE" || t == "OFF") return std::string();
+    if (t[0] >= '0' && t[0] <= '9') {
+        // Digits with at most one decimal point, and a value the normalisation keeps.
+        if (t.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+        if (t.find('.') != t.rfind('.')) return std::nullopt;
+        auto hz = ParseDecimal(t);
+        if (!hz || *hz < 30.0 || *hz > 290.0) return std::nullopt;
+        const double tenths = *hz * 10;
+        if (std::abs(tenths - static_cast<double>(RoundHalfAway(tenths))) > 1e-6) return std::nullopt;
+        return NormaliseToneText(t);
+    }
+    if (t[0] != 'D' || t.size() < 4 || t.size() > 5) return std::nullopt;
+    for (int i = 1; i <= 3; ++i)
+        if (!IsOctalDigit(t[i])) return std::nullopt;
+    if (t.size() == 5 && t[4] != 'N' && t[4] != 'I') return std::nullopt;
+    return NormaliseToneText(t);
 }
 
 std::string NormaliseDcsText(std::string_view text, std::string_view kind) {

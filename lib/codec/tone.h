@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,11 @@ std::string DecodeTone(std::uint8_t lo, std::uint8_t hi, bool special);
 ToneWord EncodeTone(std::string_view text);
 // The channel grid's normalisation of typed tone text.
 std::string NormaliseToneText(std::string_view text);
+// The tone a user's text names, when it names exactly one: "" for no tone (empty text, "none" or "off",
+// case ignored); a CTCSS tone of 30.0 ... 290.0 Hz with at most one significant decimal as "0.0" text;
+// "D" with three octal digits and an optional "N" or "I" as "D023N" text. nullopt for text that the
+// grid's normalisation would turn into a different tone (D999N, 12, 67.05, d23, X).
+std::optional<std::string> ExactToneText(std::string_view text);
 // The alignment window's normalisation of typed DCS text; only kind "D" changes anything.
 std::string NormaliseDcsText(std::string_view text, std::string_view kind);
 // The 205 items offered by tone lists: the none text, 38 CTCSS tones, 83 DCS codes N, then I.

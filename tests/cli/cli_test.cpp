@@ -3,6 +3,11 @@
 #include "files/datafile.h"
 #include "support/fixtures.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +15,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -116,7 +123,7 @@ TEST_F(Cli, SetChannelCreatesWithGridDefaultsAndShowPrintsTheGrid) {
     kv::TALL all = Load(file);
     EXPECT_EQ(kvtest::Slice(all, 48, 16), kvtest::Hex("31 8D A8 02 31 8D A8 02 FF FF FF FF FF BF FF FF"));
 
-    r = Cmd({"set-channel", file, "3", "rxtone=d23", "txtone=67", "power=low", "SCAN=Del", "busylock=0",
+    r = Cmd({"set-channel", file, "3", "rxtone=d023", "txtone=67", "power=low", "SCAN=Del", "busylock=0",
              "tx=440.5"});
     ASSERT_EQ(r.status, 0) << r.err;
     r = Cmd({"show", file});
@@ -127,7 +134,7 @@ TEST_F(Cli, SetChannelCreatesWithGridDefaultsAndShowPrintsTheGrid) {
     std::string line, row3;
     while (std::getline(lines, line))
         if (line.rfind("3 ", 0) == 0) row3 = line;
-    for (const char* cell : {"446.00625", "440.50000", "D230N", "67.0", "Normal", "Low", "Wide", "Del", "On"})
+    for (const char* cell : {"446.00625", "440.50000", "D023N", "67.0", "Normal", "Low", "Wide", "Del", "On"})
         EXPECT_NE(row3.find(cell), std::string::npos) << cell << " in: " << row3;
     EXPECT_NE(r.out.find("Squelch Level"), std::string::npos);
     EXPECT_NE(r.out.find("SK1 Short press"), std::string::npos);
@@ -176,6 +183,53 @@ TEST_F(Cli, SetChannelRules) {
     EXPECT_EQ(ch.Apro, 2);
 }
 
+// Tone words: what is stored is exactly the tone named, the words none and off clear a tone (and the
+// transmit frequency), and text the grid would store as some other tone is refused with the file untouched.
+TEST_F(Cli, SetChannelToneWordsAndRefusals) {
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    ASSERT_EQ(Cmd({"set-channel", file, "1", "rx=440", "tx=441", "rxtone=D023N", "txtone=88.5"}).status, 0);
+    struct Case {
+        const char* word;
+        std::optional<std::string> rxTone, txTone; // stored afterwards; nullopt: refused
+        double txMHz = 441;
+    };
+    const Case cases[] = {
+        {"rxtone=D999N", {}, {}}, // the grid would store D777N
+        {"rxtone=d23", {}, {}},   // ... D230N
+        {"txtone=12", {}, {}},    // ... 30.0
+        {"txtone=67.05", {}, {}}, // ... 67.1
+        {"txtone=bogus", {}, {}}, // ... D777N
+        {"rxtone=D754i", "D754I", "88.5"},
+        {"rxtone=d712", "D712N", "88.5"},
+        {"txtone=254.1", "D712N", "254.1"}, // not in the list, still a tone the grid stores as typed
+        {"rxtone=off", "", "254.1"},
+        {"txtone=NONE", "", ""},
+        {"rxtone=100", "100.0", ""},
+        {"rxtone=", "", ""},
+        {"tx=none", "", "", -1},
+        {"tx=441", "", "", 441},
+        {"tx=Off", "", "", -1},
+    };
+    for (const auto& c : cases) {
+        auto before = fs::last_write_time(file);
+        CliRun r = Cmd({"set-channel", file, "1", c.word});
+        kv::TALL all = Load(file);
+        kv::TChannel ch;
+        ASSERT_TRUE(kv::DecodeChannel(all, 1, ch));
+        if (!c.rxTone) {
+            EXPECT_NE(r.status, 0) << c.word;
+            EXPECT_NE(r.err.find("is not a tone"), std::string::npos) << c.word << ": " << r.err;
+            EXPECT_EQ(fs::last_write_time(file), before) << c.word;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << c.word << ": " << r.err;
+        EXPECT_EQ(ch.RxTone, *c.rxTone) << c.word;
+        EXPECT_EQ(ch.TxTone, *c.txTone) << c.word;
+        EXPECT_EQ(ch.TxFreq, c.txMHz) << c.word;
+    }
+}
+
 TEST_F(Cli, ClearChannelAndOutputFile) {
     std::string file = Path("radio.dat"), out = Path("out.dat");
     ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
@@ -219,10 +273,68 @@ TEST_F(Cli, ShowNamesOnlyTheKeyFunctionsTheModelOffers) {
     }
 }
 
-TEST_F(Cli, DumpJsonCarriesChannelsAndSettings) {
+// The shape scripts rely on: for each object of the document, its required keys and their types.
+enum class J { Str, Num, Bool, Arr, Obj, StrOrNull, NumOrNull };
+
+bool HasType(const QJsonValue& v, J type) {
+    switch (type) {
+    case J::Str:
+        return v.isString();
+    case J::Num:
+        return v.isDouble();
+    case J::Bool:
+        return v.isBool();
+    case J::Arr:
+        return v.isArray();
+    case J::Obj:
+        return v.isObject();
+    case J::StrOrNull:
+        return v.isString() || v.isNull();
+    case J::NumOrNull:
+        return v.isDouble() || v.isNull();
+    }
+    return false;
+}
+
+using Schema = std::vector<std::pair<const char*, J>>;
+
+void ExpectShape(const QJsonObject& o, const Schema& schema, const std::string& where) {
+    for (const auto& [key, type] : schema) {
+        EXPECT_TRUE(o.contains(key)) << where << " lacks " << key;
+        EXPECT_TRUE(HasType(o[key], type)) << where << "." << key;
+    }
+}
+
+const Schema kTop = {{"schema", J::Num},
+                     {"model", J::Str},
+                     {"modelIdent", J::Str},
+                     {"band", J::Str},
+                     {"bandLowerMHz", J::Num},
+                     {"bandUpperMHz", J::Num},
+                     {"alignmentIncluded", J::Bool},
+                     {"factoryIncluded", J::Bool},
+                     {"channels", J::Arr},
+                     {"keys", J::Obj},
+                     {"settings", J::Obj},
+                     {"radio", J::Obj},
+                     {"settingBytes", J::Str}};
+const Schema kChannelInUse = {{"number", J::Num},       {"inUse", J::Bool},       {"rx", J::Str},
+                              {"rxMHz", J::Num},        {"tx", J::Str},           {"txMHz", J::NumOrNull},
+                              {"rxTone", J::StrOrNull}, {"txTone", J::StrOrNull}, {"power", J::Obj},
+                              {"call1", J::Obj}};
+const Schema kSetting = {
+    {"label", J::Str}, {"window", J::Str}, {"value", J::Num}, {"text", J::Str}, {"shown", J::Bool}};
+const Schema kRadio = {{"serialNumber", J::Str},
+                       {"salesArea", J::Str},
+                       {"message", J::Arr},
+                       {"writeTime", J::Str},
+                       {"factoryTime", J::Str}};
+
+TEST_F(Cli, DumpJsonFollowsItsSchema) {
     std::string file = Path("radio.dat");
     ASSERT_EQ(Cmd({"new", "--model", "KV-5208(VHF)", "-o", file}).status, 0);
     ASSERT_EQ(Cmd({"set-channel", file, "2", "rx=146.52", "rxtone=D754I"}).status, 0);
+    ASSERT_EQ(Cmd({"set-channel", file, "3", "rx=146.00625", "tx=none"}).status, 0);
     {
         // Calls to memory 2 (in use) and memory 5 (length 0: a valid reference, but not in use).
         kv::TALL all = Load(file);
@@ -234,11 +346,141 @@ TEST_F(Cli, DumpJsonCarriesChannelsAndSettings) {
     }
     CliRun r = Cmd({"dump", "--json", file});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* part :
-         {"\"model\": \"KV-5208(VHF)\"", "\"rx\": \"146.52000\"", "\"rxTone\": \"D754I\"", "\"inUse\": false",
-          "\"control\": \"cxSqlLv\"", "\"settingBytes\": \"", "\"call1\": {\"value\": 5, \"text\": \"None\"}",
-          "\"call2\": {\"value\": 2, \"text\": \"2\"}"})
-        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonObject top = doc.object();
+    ExpectShape(top, kTop, "document");
+    EXPECT_EQ(top["schema"].toInt(), 1);
+    EXPECT_EQ(top["model"].toString(), "KV-5208(VHF)");
+    ExpectShape(top["radio"].toObject(), kRadio, "radio");
+
+    const QJsonArray channels = top["channels"].toArray();
+    ASSERT_EQ(channels.size(), 16);
+    for (const auto& ch : channels) {
+        const QJsonObject c = ch.toObject();
+        const std::string where = "channel " + std::to_string(c["number"].toInt());
+        ExpectShape(c, c["inUse"].toBool() ? kChannelInUse : Schema{{"number", J::Num}, {"inUse", J::Bool}},
+                    where);
+    }
+    const QJsonObject ch2 = channels[1].toObject(), ch3 = channels[2].toObject();
+    EXPECT_EQ(ch2["rx"].toString(), "146.52000");
+    EXPECT_EQ(ch2["rxMHz"].toDouble(), 146.52);
+    EXPECT_EQ(ch2["rxTone"].toString(), "D754I");
+    EXPECT_TRUE(ch2["txTone"].isNull());
+    EXPECT_EQ(ch2["call1"].toObject(), (QJsonObject{{"value", 5}, {"text", "None"}}));
+    EXPECT_EQ(ch2["call2"].toObject(), (QJsonObject{{"value", 2}, {"text", "2"}}));
+    EXPECT_EQ(ch3["rxMHz"].toDouble(), 146.00625);
+    EXPECT_EQ(ch3["tx"].toString(), "");
+    EXPECT_TRUE(ch3["txMHz"].isNull());
+
+    // Keys and settings: readable ids, each label naming one field.
+    const QJsonObject keys = top["keys"].toObject(), settings = top["settings"].toObject();
+    for (const char* id :
+         {"longPressTime", "sk1Short", "sk1Long", "sk2Short", "sk2Long", "tkShort", "tkLong"})
+        EXPECT_TRUE(keys.contains(id)) << id;
+    std::set<QString> labels;
+    for (const QJsonObject* group : {&keys, &settings})
+        for (auto it = group->begin(); it != group->end(); ++it) {
+            const QJsonObject setting = it.value().toObject();
+            ExpectShape(setting, kSetting, it.key().toStdString());
+            EXPECT_TRUE(QRegularExpression("^[a-z][A-Za-z0-9]*$").match(it.key()).hasMatch())
+                << it.key().toStdString();
+            EXPECT_TRUE(labels.insert(setting["label"].toString()).second)
+                << "label shared: " << setting["label"].toString().toStdString();
+        }
+    EXPECT_EQ(settings["lightControl"]["label"].toString(), "Light Control[Sec]");
+    EXPECT_TRUE(settings["lightControl"]["shown"].toBool());
+    EXPECT_FALSE(settings["lightControlHidden"]["shown"].toBool());
+    EXPECT_EQ(settings["squelchLevel"]["window"].toString(), "Optional Function");
+    EXPECT_EQ(settings["squelchLevel"]["text"].toString(),
+              QString::number(settings["squelchLevel"]["value"].toInt()));
+}
+
+// set takes the values the windows offer and nothing else; get prints what the windows show.
+TEST_F(Cli, SetAndGetSettingsByTheirIds) {
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    struct Case {
+        const char* word;
+        const char* text; // what get prints afterwards; nullptr: refused
+        const char* err = "";
+    };
+    const Case cases[] = {
+        {"squelchLevel=7", "7"},
+        {"squelchLevel=10", nullptr, "0, 1, 2"},
+        {"txTimeout=45", "45"},
+        {"txTimeout=20", nullptr, "Off, 15, 30"},
+        {"voice=chinese", "Chinese"},
+        {"voice=French", nullptr, "Off, English, Chinese"},
+        {"beepTone=off", "Off"},
+        {"rogerBeep=ON", "On"},
+        {"rogerBeep=maybe", nullptr, "On, Off"},
+        {"batterySave=1:4", "1:4"},
+        {"lightControl=15", "15"},
+        {"dtmfStarHashTone=500", "500"},
+        {"sk1Short=scan", "Scan"},
+        {"sk1Long=Scan", "Scan"},
+        {"sk1Short=Call-1", nullptr, "Check Battery Level"}, // not offered for the built-in models
+        {"longPressTime=2.5", "2.5"},
+        {"longPressTime=6.0", nullptr, "5.0"},
+        {"lightControlHidden=On", nullptr, "no window offers it"},
+        {"menuEnable=on", nullptr, "no window offers it"},
+        {"colour=red", nullptr, "unknown setting"},
+        {"squelchLevel", nullptr, "expected id=value"},
+    };
+    for (const auto& c : cases) {
+        const std::string id = std::string(c.word).substr(0, std::string(c.word).find('='));
+        auto before = fs::last_write_time(file);
+        CliRun r = Cmd({"set", file, c.word});
+        EXPECT_EQ(r.status == 0, c.text != nullptr) << c.word << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.word << ": " << r.err;
+        if (!c.text) {
+            EXPECT_EQ(fs::last_write_time(file), before) << c.word;
+            continue;
+        }
+        CliRun g = Cmd({"get", file, id});
+        EXPECT_EQ(g.status, 0) << g.err;
+        EXPECT_EQ(g.out, std::string(c.text) + "\n") << c.word;
+    }
+    // The bits of a value: scan 2 is stored on the short press, 3 on the long press; voice Chinese is
+    // bits 0x02 and 0x04 of setting byte 7 and nothing else of it.
+    kv::TALL all = Load(file);
+    EXPECT_EQ(kv::SettingGet(all, 26, 0xFF), 2);
+    EXPECT_EQ(kv::SettingGet(all, 27, 0xFF), 3);
+    EXPECT_EQ(kv::SettingGet(all, 7, 0x06), 3);
+    EXPECT_EQ(kv::SettingGet(all, 7, 0x01), 0); // beep tone off
+
+    // Several at once, into another file; one refused value saves nothing.
+    std::string out = Path("out.dat");
+    ASSERT_EQ(Cmd({"set", file, "squelchLevel=2", "vox=on", "-o", out}).status, 0);
+    EXPECT_EQ(Cmd({"get", file, "squelchLevel"}).out, "7\n");
+    EXPECT_EQ(Cmd({"get", out, "squelchLevel", "vox"}).out, "2\nOn\n");
+    EXPECT_NE(Cmd({"set", out, "squelchLevel=3", "vox=perhaps"}).status, 0);
+    EXPECT_EQ(Cmd({"get", out, "squelchLevel"}).out, "2\n");
+    EXPECT_NE(Cmd({"get", out, "nothing"}).status, 0);
+}
+
+// Every setting a window shows takes back the text dump gives for it, and changes no bit.
+TEST_F(Cli, EverySettingTakesBackItsOwnText) {
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    CliRun r = Cmd({"dump", "--json", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject top = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    std::vector<std::string> words = {"set", file};
+    for (const char* group : {"keys", "settings"}) {
+        const QJsonObject o = top[group].toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.value().toObject()["shown"].toBool())
+                words.push_back(it.key().toStdString() + "=" +
+                                it.value().toObject()["text"].toString().toStdString());
+    }
+    ASSERT_GT(words.size(), 40u);
+    const auto before = Load(file).Image;
+    r = Cmd(words);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Load(file).Image, before);
 }
 
 TEST_F(Cli, BrokenFilesGiveTheProgramsMessages) {

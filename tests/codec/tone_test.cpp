@@ -64,6 +64,24 @@ TEST(NormaliseToneText, GridRules) {
         EXPECT_EQ(kv::NormaliseToneText(in), out) << in;
 }
 
+// A tone text names exactly one tone or is refused; every accepted text encodes to that tone.
+TEST(ExactToneText, TakesOnlyWhatTheGridStoresUnchanged) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"", ""},           {"none", ""},       {" OFF ", ""},   {"None", ""},        {"67", "67.0"},
+        {"67.0", "67.0"},   {"254.1", "254.1"}, {"30", "30.0"},  {"290.00", "290.0"}, {"d023", "D023N"},
+        {"D754i", "D754I"}, {"D777N", "D777N"}, {"D999N", {}},   {"D089", {}},        {"d23", {}},
+        {"D0231", {}},      {"D023X", {}},      {"D023NN", {}},  {"12", {}},          {"300", {}},
+        {"29.9", {}},       {"67.05", {}},      {"6 7", {}},     {"1x", {}},          {"1.2.3", {}},
+        {"X", {}},          {".5", {}},         {"nothing", {}},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(kv::ExactToneText(in), out) << in;
+        if (!out || out->empty()) continue;
+        const kv::ToneWord w = kv::EncodeTone(*out);
+        EXPECT_EQ(kv::DecodeTone(w.lo, w.hi, false), *out) << in;
+    }
+}
+
 TEST(NormaliseDcsText, AlignmentRules) {
     const std::pair<const char*, const char*> cases[] = {
         {"754", "D754N"}, {"754i", "D754I"}, {"23", "D023N"}, {"D089", "D023N"}, {"", ""}, {"d", "D023N"},

@@ -131,7 +131,7 @@ class EndToEnd : public ::testing::Test {
         const std::string file = Path("radio.dat");
         EXPECT_EQ(Cli({"new", "--band", "430 - 500MHz", "-o", file}).status, 0);
         EXPECT_EQ(Cli({"set-channel", file, "1", "rx=446.00625", "txtone=67"}).status, 0);
-        EXPECT_EQ(Cli({"set-channel", file, "7", "rx=439.125", "tx=434.125", "rxtone=d23"}).status, 0);
+        EXPECT_EQ(Cli({"set-channel", file, "7", "rx=439.125", "tx=434.125", "rxtone=d230"}).status, 0);
         EXPECT_EQ(Cli({"set-channel", file, "16", "rx=470.5", "power=low"}).status, 0);
         return file;
     }
