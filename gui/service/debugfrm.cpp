@@ -605,7 +605,7 @@ void TfDebugFrm::FormShow() {
     LoadAll();
     cxRxTx_->setCurrentIndex(0);
     Busy = false;
-    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
+    ShowPortState(true);
 }
 
 void TfDebugFrm::SetupToneRows() {
@@ -718,18 +718,16 @@ void TfDebugFrm::LoadBaseValues() {
 
 void TfDebugFrm::LoadBatteryValues() {
     for (auto& [name, bar] : bars_)
-        if (bar.control->kind == ControlKind::Battery)
-            ShowBarValue(bar, AlignGet(state_.all, ControlAddress(*bar.control, PositionOf(*bar.control))));
+        if (bar.control->kind == ControlKind::Battery) ShowBarValue(bar, ValueOf(*bar.control));
 }
 
 void TfDebugFrm::LoadSegmentValues() {
     BarsLoaded = false;
-    AlignView view{state_.all, extras_};
     for (auto& [name, bar] : bars_) {
         const AddressRule rule = bar.control->rule;
         if (rule == AddressRule::Segment || rule == AddressRule::SegmentHalf ||
             rule == AddressRule::SegmentBand)
-            ShowBarValue(bar, view.Get(ControlAddress(*bar.control, PositionOf(*bar.control))));
+            ShowBarValue(bar, ValueOf(*bar.control));
         bar.bar->setProperty("kvMoved", false);
     }
     BarsLoaded = true;
@@ -744,13 +742,11 @@ void TfDebugFrm::LoadVolumeValues() {
         pathButtons_[static_cast<std::size_t>(i)]->setText(findChild<QLabel*>(hidden[i])->text() + "-" +
                                                            band);
     cxRxAaf_->setEnabled(Path() != AudioPath::Beep);
-    const AlignControl& levelControl = *ControlsOf(ControlKind::VolumeLevel).front();
-    const std::uint8_t level = AlignGet(state_.all, ControlAddress(levelControl, PositionOf(levelControl)));
+    const std::uint8_t level = ValueOf(*ControlsOf(ControlKind::VolumeLevel).front()).value_or(0xFF);
     cxRxAaf_->setCurrentIndex(level & 0x03);
     cxVolGain_->setCurrentIndex(level >> 5 & 0x07);
     for (auto& [name, bar] : bars_)
-        if (bar.control->kind == ControlKind::VolumeFine)
-            ShowBarValue(bar, AlignGet(state_.all, ControlAddress(*bar.control, PositionOf(*bar.control))));
+        if (bar.control->kind == ControlKind::VolumeFine) ShowBarValue(bar, ValueOf(*bar.control));
     Busy = was;
 }
 
@@ -846,6 +842,10 @@ std::array<std::uint8_t, 2> TfDebugFrm::ToneBytes() const {
     return {0xFF, 0xFF};
 }
 
+std::optional<std::uint8_t> TfDebugFrm::ValueOf(const AlignControl& control) {
+    return AlignView{state_.all, extras_}.Get(ControlAddress(control, PositionOf(control)));
+}
+
 ControlPosition TfDebugFrm::PositionOf(const AlignControl& control) const {
     ControlPosition p;
     p.d = d_;
@@ -906,8 +906,8 @@ void TfDebugFrm::WriteControlValue(const AlignControl& control, int value) {
     case ControlKind::Modulation:
     case ControlKind::VolumeFine:
     case ControlKind::VolumeLevel:
-        command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
-        break;
+        SendValues(a, one);
+        return;
     }
     Exec(std::move(command), false);
 }
@@ -918,7 +918,7 @@ void TfDebugFrm::BaseListChanged(QComboBox* box) {
     if (Busy || box->currentIndex() <= 0) return;
     if (box == cxPLL_) {
         const std::array<std::uint8_t, 1> b = {static_cast<std::uint8_t>(box->currentIndex() - 1)};
-        Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kPll, b); }, false);
+        SendValues(align::kPll, b);
         return;
     }
     const double mhz = ParseDecimal(S(box->currentText().remove("MHz"))).value_or(0);
@@ -927,13 +927,13 @@ void TfDebugFrm::BaseListChanged(QComboBox* box) {
         const std::array<std::uint8_t, 4> b = {
             static_cast<std::uint8_t>(hz), static_cast<std::uint8_t>(hz >> 8),
             static_cast<std::uint8_t>(hz >> 16), static_cast<std::uint8_t>(hz >> 24)};
-        Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kRefOsc, b); }, false);
+        SendValues(align::kRefOsc, b);
     } else {
         const auto units = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e5));
         const std::array<std::uint8_t, 3> b = {static_cast<std::uint8_t>(units),
                                                static_cast<std::uint8_t>(units >> 8),
                                                static_cast<std::uint8_t>(units >> 16)};
-        Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kIntermediate, b); }, false);
+        SendValues(align::kIntermediate, b);
     }
 }
 
@@ -943,14 +943,14 @@ void TfDebugFrm::cxBandClick() {
     SetIndicator(fD0_, bandwidth_ ? QColor(Qt::green) : QColor(Qt::darkCyan));
     // The new bandwidth goes to the radio at once, so that what is measured matches what is shown.
     const std::array<std::uint8_t, 1> f = {Flags()};
-    Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFlags, f); }, false);
+    SendValues(align::kTestFlags, f);
     LoadSegmentValues();
     LoadVolumeValues();
 }
 
 void TfDebugFrm::PathClicked() {
     const std::array<std::uint8_t, 1> f = {Flags()};
-    if (!Busy) Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFlags, f); }, false);
+    if (!Busy) SendValues(align::kTestFlags, f);
     LoadVolumeValues();
 }
 
@@ -959,7 +959,7 @@ void TfDebugFrm::TestToneClicked(QCheckBox* box) {
     if (box == cxDtmf_ && cxDtmf_->isChecked()) cxTone_->setChecked(false);
     const auto tone = ToneBytes();
     const std::array<std::uint8_t, 3> bytes = {tone[0], tone[1], Flags()};
-    Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+    SendValues(align::kTestTone, bytes);
 }
 
 void TfDebugFrm::RxTxPageChanged(int page) {
@@ -972,10 +972,10 @@ void TfDebugFrm::RxTxPageChanged(int page) {
         cxTone_->setChecked(false);
         cxDtmf_->setChecked(false);
         const std::array<std::uint8_t, 3> bytes = {0xFF, 0xFF, Flags()};
-        Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+        SendValues(align::kTestTone, bytes);
     } else if (page == 4) {
         const auto bytes = RowToneBytes(toneRow_);
-        Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+        SendValues(align::kTestTone, bytes);
     }
 }
 
@@ -1002,7 +1002,7 @@ void TfDebugFrm::SelectSegment(int index) {
     if (!Busy) {
         try {
             const FreqBytes f = EncodeFreq(engine_->testFrequency());
-            Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFreq, f); }, false);
+            SendValues(align::kTestFreq, f);
         } catch (const ConversionError&) {
         }
     }
@@ -1035,7 +1035,7 @@ void TfDebugFrm::ApplyTestFrequency(const QString& text) {
     engine_->setTestFrequency(S(freq));
     UpdateSensitivityHints();
     const FreqBytes f = EncodeFreq(S(freq));
-    Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFreq, f); }, false);
+    SendValues(align::kTestFreq, f);
 }
 
 void TfDebugFrm::SelectToneRow(int row) {
@@ -1044,7 +1044,7 @@ void TfDebugFrm::SelectToneRow(int row) {
     MoveMarker(BarOf(ControlKind::ToneDeviation, row));
     // The row's test tone goes to the radio, so its deviation can be measured at once.
     const auto bytes = RowToneBytes(row);
-    Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+    SendValues(align::kTestTone, bytes);
 }
 
 void TfDebugFrm::OpenToneEditor() {
@@ -1083,7 +1083,7 @@ void TfDebugFrm::ApplyRowTone(const QString& input) {
         return;
     }
     const std::array<std::uint8_t, 2> bytes = {word.lo, word.hi};
-    Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+    SendValues(align::kTestTone, bytes);
 }
 
 // ---- exchange ---------------------------------------------------------------------------------
@@ -1095,8 +1095,24 @@ void TfDebugFrm::Exec(std::function<protocol::Actions(protocol::AlignEngine&)> c
     link_->run(Q(state_.all.PortName), *engine_);
 }
 
+void TfDebugFrm::SendValues(int a, std::span<const std::uint8_t> bytes) {
+    Exec([a, values = std::vector<std::uint8_t>(bytes.begin(), bytes.end())](
+             protocol::AlignEngine& e) { return e.WriteValues(a, values); },
+         false);
+}
+
+void TfDebugFrm::RunBulk(std::function<protocol::Actions(protocol::AlignEngine&)> command) {
+    ShowPortState(true);
+    cxAll_->setEnabled(false);
+    Exec(std::move(command), true);
+}
+
+void TfDebugFrm::ShowPortState(bool open) {
+    statusPort_->setText(findChild<QLabel*>("lComState")->text() +
+                         Q(open ? state_.lang.Open : state_.lang.Close));
+}
+
 void TfDebugFrm::cxDebugClick() {
-    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
     {
         // Showing the first pages sends nothing of its own: the entry script follows at once.
         const bool was = Busy;
@@ -1105,20 +1121,15 @@ void TfDebugFrm::cxDebugClick() {
         cxRxTx_->setCurrentIndex(0);
         Busy = was;
     }
-    cxAll_->setEnabled(false);
-    Exec([](protocol::AlignEngine& e) { return e.EnterAlignment(); }, true);
+    RunBulk([](protocol::AlignEngine& e) { return e.EnterAlignment(); });
 }
 
 void TfDebugFrm::ReadAlignment() {
-    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
-    cxAll_->setEnabled(false);
-    Exec([](protocol::AlignEngine& e) { return e.ReadAlignment(); }, true);
+    RunBulk([](protocol::AlignEngine& e) { return e.ReadAlignment(); });
 }
 
 void TfDebugFrm::WriteAlignment() {
-    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
-    cxAll_->setEnabled(false);
-    Exec([](protocol::AlignEngine& e) { return e.WriteAlignment(); }, true);
+    RunBulk([](protocol::AlignEngine& e) { return e.WriteAlignment(); });
 }
 
 void TfDebugFrm::cxOverClick() {
@@ -1182,7 +1193,7 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
         QTimer::singleShot(0, this, [this, key = n.key] { ShowConfirmation(state_, key, this); });
         break;
     case K::PortClosed:
-        statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Close));
+        ShowPortState(false);
         link_->closePort();
         cxBase_->setCurrentIndex(0);
         EnableAdjustment(false);

@@ -88,6 +88,11 @@ class TfDebugFrm : public QDialog {
     void FormShow();
     void OnNotice(const protocol::AlignNotice& notice);
     void Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen);
+    // One value write: the bytes at alignment address a, while the port is open.
+    void SendValues(int a, std::span<const std::uint8_t> bytes);
+    // A whole script (enter, read, write) that may open the port; the panel waits for its end.
+    void RunBulk(std::function<protocol::Actions(protocol::AlignEngine&)> command);
+    void ShowPortState(bool open);
     void EnableAdjustment(bool on);
     void SetupToneRows();
     void BuildSegmentLabels();
@@ -102,6 +107,9 @@ class TfDebugFrm : public QDialog {
     void MoveMarker(const Bar& bar);
     void WriteControlValue(const AlignControl& control, int value);
     ControlPosition PositionOf(const AlignControl& control) const;
+    // A control's value at the window's selection; nullopt for a value above the local copy that
+    // this window has not sent.
+    std::optional<std::uint8_t> ValueOf(const AlignControl& control);
     std::uint8_t Flags() const;
     std::array<std::uint8_t, 2> ToneBytes() const;
     std::array<std::uint8_t, 3> RowToneBytes(int row);
