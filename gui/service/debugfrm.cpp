@@ -70,37 +70,6 @@ class CaptionButton : public QPushButton {
     static constexpr int kPadding = 6;
 };
 
-// The battery bars: name, alignment address, text of the window's battery list.
-struct BatteryBar {
-    const char* name;
-    int address;
-    const char* text;
-};
-constexpr BatteryBar kBatteryBars[] = {
-    {"tbBat0", 27,
-     "Low power Off: less than, the machine automatically shut down (0 or 255 to cancel the low power "
-     "shutdown)"},
-    {"tbBat1", 28, "Low non-Tx: less than limited emission."},
-    {"tbBat2", 29, "Battery alarm: less than, flashing lights alarm tone."},
-    {"tbBat3", 30, "Battery low: less than, flashing lights flashing."},
-    {"tbBat4", 31, "Medium voltage: greater than, less than, low power"},
-    {"tbBat5", 32, "Full voltage: high power, greater than, less than"},
-    {"tbBat6", 33, "High non-Tx: more than high, limited emission."},
-    {"tbBaS1", 34,
-     "Display 1 Level: less than zero, that is greater than the lattice, and less than two [shows] shows a "
-     "lattice,."},
-    {"tbBaS2", 35,
-     "Display 2 Level: less than two lattice, shows a greater than three and less than [show] shows two "
-     "lattice, lattice."},
-    {"tbBaS3", 36,
-     "Display 3 Level: less than two lattice, lattice display, display more than three squares."},
-    {"tbBaS4", 37,
-     "Display 4 Level: less than three lattice, lattice display, display more than four squares."},
-    {"tbBaV1", 24, "Pull resistance: the practical application value of the resistance plate."},
-    {"tbBaV2", 25, "drop resistance: pull-down resistor selection for resistance on the board."},
-    {"tbBaV3", 26, "Sampling error: application errors for adjustment."},
-};
-
 const QStringList kVcoItems = {"<Selected>", "12.800MHz", "13.000MHz", "14.400MHz", "16.800MHz", "19.200MHz",
                                "19.800MHz",  "20.250MHz", "20.950MHz", "26.000MHz", "38.400MHz"};
 const QStringList kIfItems = {"<Selected>", "49.950MHz", "47.250MHz", "45.100MHz", "45.000MHz",
@@ -117,15 +86,17 @@ std::uint32_t LittleEndian(const TALL& all, int a, int n) {
     return v;
 }
 
-QString ToneName(int row) {
-    return QString("%1").arg(row, 2, 10, QChar('0'));
+// The controls of one kind, in the order the window shows them.
+std::vector<const AlignControl*> ControlsOf(ControlKind kind) {
+    std::vector<const AlignControl*> list;
+    for (const AlignControl& c : AlignControls())
+        if (c.kind == kind) list.push_back(&c);
+    return list;
 }
 
-// Tone text of a row label without its unit.
-std::string ToneOfCaption(const QString& caption) {
-    QString t = caption;
-    if (t.endsWith("Hz")) t.chop(2);
-    return S(t.trimmed());
+// Text of a tone row's label: CTCSS tones with their unit, DCS codes as they are.
+QString ToneCaption(int row, const std::string& tone) {
+    return Q(tone) + (row == kDcsRow ? "" : "Hz");
 }
 
 } // namespace
@@ -178,27 +149,28 @@ void TfDebugFrm::SetIndicator(QFrame* frame, const QColor& color) {
     frame->setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(color.name()));
 }
 
-TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, const QString& name, int tag,
-                                    int min, int max, const QString& label, bool marker) {
+TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control) {
+    const QString name = "tb" + Q(control.name);
     Bar b;
-    b.tag = tag;
-    auto* l = new QLabel(label, page);
-    l->setObjectName("l" + name.mid(2));
+    b.control = &control;
+    auto* l = new QLabel(Q(control.caption), page);
+    l->setObjectName("l" + Q(control.name));
     grid->addWidget(l, row, 0);
     b.bar = new TrackBar(page);
     b.bar->setObjectName(name);
-    b.bar->setRange(min, max);
+    b.bar->setRange(control.min, control.max);
     b.bar->installEventFilter(this);
     grid->addWidget(b.bar, row, 1);
     b.field = new QLineEdit(page);
-    b.field->setObjectName("ce" + name.mid(2));
+    b.field->setObjectName("ce" + Q(control.name));
     b.field->setFixedWidth(48);
     grid->addWidget(b.field, row, 2);
-    if (marker) {
+    if (control.marker) {
         b.marker = new QFrame(page);
-        b.marker->setObjectName(name.startsWith("tbSql")   ? "fSql" + name.mid(5)
-                                : name.startsWith("tbPwr") ? "FPwr_" + name.mid(5)
-                                                           : "f" + name.mid(2));
+        const QString number = Q(control.name).mid(3);
+        b.marker->setObjectName(control.kind == ControlKind::Squelch ? "fSql" + number
+                                : control.kind == ControlKind::Power ? "FPwr_" + number
+                                                                     : "f" + Q(control.name));
         b.marker->setFixedSize(12, 12);
         grid->addWidget(b.marker, row, 3);
     }
@@ -372,23 +344,20 @@ QWidget* TfDebugFrm::BuildBattery() {
         grids[static_cast<std::size_t>(p)] = new QGridLayout(w);
         cxBatS_->addTab(w, pages[p]);
     }
-    for (const auto& b : kBatteryBars) {
-        const QString name = b.name;
-        const std::size_t p = name.startsWith("tbBat") ? 0 : name.startsWith("tbBaV") ? 1 : 2;
+    for (const BatteryValue& b : BatteryValues()) {
+        const auto p = static_cast<std::size_t>(b.page);
         QWidget* w = cxBatS_->widget(static_cast<int>(p));
-        const QString text = QString::fromUtf8(b.text);
-        const bool signedValue = b.address == align::kSamplingError;
-        Bar& bar = AddBar(w, grids[p], rows[p], name, b.address, signedValue ? -128 : 0,
-                          signedValue ? 127 : 255, text.section(':', 0, 0), false);
-        bar.bar->setToolTip(text);
+        Bar& bar = AddBar(w, grids[p], rows[p], *FindControl(b.control));
+        bar.bar->setToolTip(QString::fromUtf8(b.hint));
         auto* sample = new QPushButton("...", w);
-        sample->setObjectName("cx" + name.mid(2));
+        sample->setObjectName("cx" + QString(b.control));
         sample->setToolTip("点击读取当前电压对应的数据,并更新.");
-        const int tag = b.address - (align::kBattery - 1);
-        sample->setEnabled(tag != 2 && tag != 3);
-        if (tag >= 4)
-            connect(sample, &QPushButton::clicked, this, [this, tag] {
-                Exec([tag](protocol::AlignEngine& e) { return e.SampleBattery(tag); }, false);
+        // The radio's sampling code of the value: 1 for the first battery address.
+        const int code = b.address - (align::kBattery - 1);
+        sample->setEnabled(code != 2 && code != 3);
+        if (code >= 4)
+            connect(sample, &QPushButton::clicked, this, [this, code] {
+                Exec([code](protocol::AlignEngine& e) { return e.SampleBattery(code); }, false);
             });
         grids[p]->addWidget(sample, rows[p], 4);
         ++rows[p];
@@ -471,11 +440,8 @@ QWidget* TfDebugFrm::BuildRxTx() {
     };
     {
         auto [w, grid] = newPage("cpRxSql", "Rx Squelch");
-        for (int i = 0; i < 9; ++i) {
-            Bar& b = AddBar(w, grid, i, QString("tbSql%1").arg(i + 1), align::kSquelchLow + i, 0, 255,
-                            QString("Squelch Lv%1").arg(i + 1), true);
-            b.bar->setToolTip("调整接收信号静噪级别的门限.");
-        }
+        for (const AlignControl* c : ControlsOf(ControlKind::Squelch))
+            AddBar(w, grid, c->index, *c).bar->setToolTip("调整接收信号静噪级别的门限.");
         auto* low = new QRadioButton("Low 5 MHz", w);
         low->setObjectName("cxSql_Lv");
         low->setChecked(true);
@@ -487,22 +453,18 @@ QWidget* TfDebugFrm::BuildRxTx() {
     }
     {
         auto [w, grid] = newPage("cpRxSen", "Rx Adjust");
-        const char* labels[] = {"Adjust [0-1]", "Adjust [2-3]", "Adjust [4-5]", "Adjust [6-7]",
-                                "Adjust [8-9]"};
-        for (int i = 0; i < 5; ++i) {
-            AddBar(w, grid, i, QString("tbSen%1").arg(i + 1), align::kRxAdjust + i, 0, 255, labels[i], false);
-            senLabels_.push_back(w->findChild<QLabel*>(QString("lSen%1").arg(i + 1)));
+        for (const AlignControl* c : ControlsOf(ControlKind::RxAdjust)) {
+            AddBar(w, grid, c->index, *c);
+            senLabels_.push_back(w->findChild<QLabel*>("l" + Q(c->name)));
         }
         grid->setRowStretch(5, 1);
     }
     {
         auto [w, grid] = newPage("cpTxPwr", "Tx Power");
-        const char* labels[] = {"Power-Low", "Power-Middle", "Power-High"};
-        for (int i = 0; i < 3; ++i) {
-            Bar& b =
-                AddBar(w, grid, i, QString("tbPwr%1").arg(i), align::kPowerLow + i, 0, 255, labels[i], true);
-            b.bar->setToolTip(QString("功率-%1:调整发射时选择 [%1级] 功率所对应的功率大小.").arg(i));
-        }
+        for (const AlignControl* c : ControlsOf(ControlKind::Power))
+            AddBar(w, grid, c->index, *c)
+                .bar->setToolTip(
+                    QString("功率-%1:调整发射时选择 [%1级] 功率所对应的功率大小.").arg(c->index));
         auto* low = new QRadioButton("Low 5 MHz", w);
         low->setObjectName("cxPwr_Lv");
         low->setChecked(true);
@@ -515,12 +477,11 @@ QWidget* TfDebugFrm::BuildRxTx() {
     }
     {
         auto [w, grid] = newPage("cpTxMod", "Tx Mod");
-        AddBar(w, grid, 0, "tbTxMods", align::kVoiceMod, 1, 255, "Voice Mod", false)
-            .bar->setToolTip("MOD调制:调整MOD发射调制大小,具有宽窄带之分.");
-        AddBar(w, grid, 1, "tbTxTone", align::kToneMod, 1, 255, "Tone Mod", false)
-            .bar->setToolTip("单音调制:调整发射单音信号调制大小,具有宽窄带之分.");
-        AddBar(w, grid, 2, "tbTxDtmf", align::kDtmfMod, 1, 255, "DTMF Mod", false)
-            .bar->setToolTip("DTMF调制:调整发射DTMF调制大小,具有宽窄带之分.");
+        const char* hints[] = {"MOD调制:调整MOD发射调制大小,具有宽窄带之分.",
+                               "单音调制:调整发射单音信号调制大小,具有宽窄带之分.",
+                               "DTMF调制:调整发射DTMF调制大小,具有宽窄带之分."};
+        for (const AlignControl* c : ControlsOf(ControlKind::Modulation))
+            AddBar(w, grid, c->index, *c).bar->setToolTip(hints[c->index]);
         cxTone_ = new QCheckBox("Tone", w);
         cxTone_->setObjectName("cxTone");
         cxVal_Tone_ = new QLineEdit("1750", w);
@@ -551,18 +512,14 @@ QWidget* TfDebugFrm::BuildRxTx() {
     }
     {
         auto [w, grid] = newPage("cpTxCts", "Tx CTCSS/DCS");
-        const auto rows = ToneGroups();
-        for (int g = 0; g < kToneGroupCount; ++g) {
-            const int col = g < 11 ? 0 : 5;
-            const int row = g % 11;
+        for (const AlignControl* c : ControlsOf(ControlKind::ToneDeviation)) {
+            const int g = c->index;
             auto* sub = new QGridLayout;
-            Bar& b = AddBar(w, sub, 0, "tbTxCts" + ToneName(g), rows[static_cast<std::size_t>(g)].code, 0,
-                            255, rows[static_cast<std::size_t>(g)].tone, true);
-            grid->addLayout(sub, row, col);
-            QLabel* label = w->findChild<QLabel*>("lTxCts" + ToneName(g));
+            AddBar(w, sub, 0, *c);
+            grid->addLayout(sub, g % 11, g < 11 ? 0 : 5);
+            QLabel* label = w->findChild<QLabel*>("l" + Q(c->name));
             label->installEventFilter(this);
             toneLabels_.push_back(label);
-            (void)b;
         }
         cxDcts_Val_ = new QComboBox(w);
         cxDcts_Val_->setObjectName("cxDcts_Val");
@@ -616,8 +573,7 @@ QWidget* TfDebugFrm::BuildVolume() {
     connect(cxRxAaf_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     connect(cxVolGain_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     auto* sub = new QGridLayout;
-    AddBar(page, sub, 0, "tbVolFine", align::kVolume + 1, 0, 255, "Vol FNG", false)
-        .bar->setToolTip("音量细调");
+    AddBar(page, sub, 0, *ControlsOf(ControlKind::VolumeFine).front()).bar->setToolTip("音量细调");
     grid->addLayout(sub, 3, 0, 1, 5);
     grid->setRowStretch(4, 1);
     return page;
@@ -649,18 +605,21 @@ void TfDebugFrm::FormShow() {
     LoadAll();
     cxRxTx_->setCurrentIndex(0);
     Busy = false;
-    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
+    ShowPortState(true);
 }
 
 void TfDebugFrm::SetupToneRows() {
     const QString hint = findChild<QLabel*>("cxDctsHint")->text();
     const auto rows = ToneGroups();
-    for (int g = 0; g < kToneGroupCount; ++g) {
+    for (const AlignControl* c : ControlsOf(ControlKind::ToneDeviation)) {
+        const int g = c->index;
         const auto& row = rows[static_cast<std::size_t>(g)];
-        toneLabels_[static_cast<std::size_t>(g)]->setText(row.tone);
+        rowTones_[static_cast<std::size_t>(g)] = row.tone;
+        toneLabels_[static_cast<std::size_t>(g)]->setText(ToneCaption(g, row.tone));
         toneLabels_[static_cast<std::size_t>(g)]->setToolTip(row.range);
-        bars_["tbTxCts" + ToneName(g)].bar->setToolTip(g == kDcsRow ? QString("调整发射数字亚音频的频偏大小.")
-                                                                    : QString(hint).replace("%s", row.range));
+        BarOf(ControlKind::ToneDeviation, g)
+            .bar->setToolTip(g == kDcsRow ? QString("调整发射数字亚音频的频偏大小.")
+                                          : QString(hint).replace("%s", row.range));
     }
 }
 
@@ -730,10 +689,10 @@ void TfDebugFrm::LoadBaseValues() {
     cxTone_->setChecked(toneBits == 1);
     cxDtmf_->setChecked(toneBits == 2);
     if (toneBits == 1) {
-        const int hz = AlignGet(all, 4) | AlignGet(all, 5) << 8;
+        const int hz = AlignGet(all, align::kTestTone) | AlignGet(all, align::kTestTone + 1) << 8;
         cxVal_Tone_->setText(QString::number(hz >= 280 && hz <= 3500 ? hz : 1750));
     } else if (toneBits == 2) {
-        const int index = AlignGet(all, 4);
+        const int index = AlignGet(all, align::kTestTone);
         cxVal_Dtmf_->setCurrentIndex(index <= 15 ? index : 8);
     }
     const AudioPath path = PathOfFlags(f);
@@ -752,32 +711,23 @@ void TfDebugFrm::LoadBaseValues() {
     // The markers show the levels under adjustment.
     for (auto& [name, bar] : bars_)
         if (bar.marker) bar.marker->setStyleSheet("");
-    if (Bar* b = BarByName(QString("tbSql%1").arg(squelchLevel_ + 1))) MoveMarker(*b);
-    if (Bar* b = BarByName(QString("tbPwr%1").arg(powerLevel_))) MoveMarker(*b);
-    if (Bar* b = BarByName("tbTxCts" + ToneName(toneRow_))) MoveMarker(*b);
+    MoveMarker(BarOf(ControlKind::Squelch, squelchLevel_));
+    MoveMarker(BarOf(ControlKind::Power, powerLevel_));
+    MoveMarker(BarOf(ControlKind::ToneDeviation, toneRow_));
 }
 
 void TfDebugFrm::LoadBatteryValues() {
-    for (const auto& b : kBatteryBars)
-        ShowBarValue(bars_[b.name], AlignGet(state_.all, b.address));
+    for (auto& [name, bar] : bars_)
+        if (bar.control->kind == ControlKind::Battery) ShowBarValue(bar, ValueOf(*bar.control));
 }
 
 void TfDebugFrm::LoadSegmentValues() {
     BarsLoaded = false;
-    AlignView view{state_.all, extras_};
-    const int squelchHigh = High(cxSql_Hv_) * align::kSquelchHighOffset;
-    const int powerHigh = High(cxPwr_Hv_) * align::kPowerHighOffset;
     for (auto& [name, bar] : bars_) {
-        int a = -1;
-        if (bar.tag >= 69 && bar.tag <= 77)
-            a = SegmentAddress(d_, bar.tag) + squelchHigh;
-        else if (bar.tag >= 64 && bar.tag <= 68)
-            a = SegmentAddress(d_, bar.tag);
-        else if (bar.tag >= 87 && bar.tag <= 89)
-            a = SegmentAddress(d_, bar.tag) + powerHigh;
-        else if (bar.tag >= 93 && bar.tag <= 143)
-            a = SegmentAddress(d_, bar.tag) + bandwidth_;
-        if (a >= 0) ShowBarValue(bar, view.Get(a));
+        const AddressRule rule = bar.control->rule;
+        if (rule == AddressRule::Segment || rule == AddressRule::SegmentHalf ||
+            rule == AddressRule::SegmentBand)
+            ShowBarValue(bar, ValueOf(*bar.control));
         bar.bar->setProperty("kvMoved", false);
     }
     BarsLoaded = true;
@@ -792,28 +742,33 @@ void TfDebugFrm::LoadVolumeValues() {
         pathButtons_[static_cast<std::size_t>(i)]->setText(findChild<QLabel*>(hidden[i])->text() + "-" +
                                                            band);
     cxRxAaf_->setEnabled(Path() != AudioPath::Beep);
-    const int base = VolumeBase(Path(), bandwidth_);
-    const std::uint8_t level = AlignGet(state_.all, base);
+    const std::uint8_t level = ValueOf(*ControlsOf(ControlKind::VolumeLevel).front()).value_or(0xFF);
     cxRxAaf_->setCurrentIndex(level & 0x03);
     cxVolGain_->setCurrentIndex(level >> 5 & 0x07);
-    ShowBarValue(bars_["tbVolFine"], AlignGet(state_.all, base + 1));
+    for (auto& [name, bar] : bars_)
+        if (bar.control->kind == ControlKind::VolumeFine) ShowBarValue(bar, ValueOf(*bar.control));
     Busy = was;
 }
 
 void TfDebugFrm::UpdateSensitivityHints() {
-    auto mhz = ParseDecimal(ToneOfCaption(Q(engine_->testFrequency()).remove("MHz")));
+    auto mhz = ParseDecimal(S(Q(engine_->testFrequency()).remove("MHz").trimmed()));
     const QString f = Q(FormatFixed(mhz.value_or(0), 5)).rightJustified(9, '0');
     const int u = f.size() > 2 ? f[2].digitValue() : -1;
     const QString head = f.left(2);
     for (int i = 0; i < 5; ++i) {
         QLabel* l = senLabels_[static_cast<std::size_t>(i)];
         l->setStyleSheet(u / 2 == i ? "color: blue;" : "");
-        bars_[QString("tbSen%1").arg(i + 1)].bar->setToolTip(
-            QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz").arg(head).arg(2 * i).arg(2 * i + 1));
+        BarOf(ControlKind::RxAdjust, i)
+            .bar->setToolTip(
+                QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz").arg(head).arg(2 * i).arg(2 * i + 1));
     }
 }
 
 // ---- bars and values --------------------------------------------------------------------------
+
+TfDebugFrm::Bar& TfDebugFrm::BarOf(ControlKind kind, int index) {
+    return bars_["tb" + Q(ControlsOf(kind).at(static_cast<std::size_t>(index))->name)];
+}
 
 TfDebugFrm::Bar* TfDebugFrm::BarByName(const QString& name) {
     auto it = bars_.find(name);
@@ -828,17 +783,16 @@ void TfDebugFrm::Highlight(QLineEdit* field) {
 
 void TfDebugFrm::MoveMarker(const Bar& bar) {
     if (!bar.marker) return;
-    const QString name = bar.bar->objectName();
-    QString prefix = name.left(name.startsWith("tbTxCts") ? 7 : 5);
+    const ControlKind kind = bar.control->kind;
     for (auto& [n, b] : bars_)
-        if (b.marker && n.startsWith(prefix)) b.marker->setStyleSheet("");
+        if (b.marker && b.control->kind == kind) b.marker->setStyleSheet("");
     bar.marker->setStyleSheet("background-color: red;");
-    if (prefix == "tbSql")
-        squelchLevel_ = bar.tag - align::kSquelchLow;
-    else if (prefix == "tbPwr")
-        powerLevel_ = bar.tag - align::kPowerLow;
+    if (kind == ControlKind::Squelch)
+        squelchLevel_ = bar.control->index;
+    else if (kind == ControlKind::Power)
+        powerLevel_ = bar.control->index;
     else
-        toneRow_ = name.mid(7, 2).toInt();
+        toneRow_ = bar.control->index;
 }
 
 void TfDebugFrm::BarReleased(const QString& barName, int value) {
@@ -850,7 +804,7 @@ void TfDebugFrm::BarReleased(const QString& barName, int value) {
     }
     bar->field->setText(QString::number(bar->bar->value()));
     MoveMarker(*bar);
-    WriteControlValue(bar->tag, bar->bar->value(), barName);
+    WriteControlValue(*bar->control, bar->bar->value());
 }
 
 void TfDebugFrm::ValueTyped(const QString& fieldName, const QString& text) {
@@ -888,53 +842,74 @@ std::array<std::uint8_t, 2> TfDebugFrm::ToneBytes() const {
     return {0xFF, 0xFF};
 }
 
-void TfDebugFrm::WriteControlValue(int tag, int value, const QString& barName) {
+std::optional<std::uint8_t> TfDebugFrm::ValueOf(const AlignControl& control) {
+    return AlignView{state_.all, extras_}.Get(ControlAddress(control, PositionOf(control)));
+}
+
+ControlPosition TfDebugFrm::PositionOf(const AlignControl& control) const {
+    ControlPosition p;
+    p.d = d_;
+    p.highHalf = control.kind == ControlKind::Squelch ? High(cxSql_Hv_) != 0
+                 : control.kind == ControlKind::Power ? High(cxPwr_Hv_) != 0
+                                                      : false;
+    p.bandwidth = bandwidth_;
+    p.path = Path();
+    return p;
+}
+
+std::array<std::uint8_t, 3> TfDebugFrm::RowToneBytes(int row) {
+    // A row's test tone replaces the single tone and DTMF under test.
+    cxTone_->setChecked(false);
+    cxDtmf_->setChecked(false);
+    ToneWord word;
+    try {
+        word = EncodeTone(rowTones_[static_cast<std::size_t>(row)]);
+    } catch (const ConversionError&) {
+    }
+    return {word.lo, word.hi, Flags()};
+}
+
+void TfDebugFrm::WriteControlValue(const AlignControl& control, int value) {
     const auto v = static_cast<std::uint8_t>(value & 0xFF);
     const std::array<std::uint8_t, 1> one = {v};
+    const std::array<std::uint8_t, 1> level = {static_cast<std::uint8_t>(control.index)};
+    const int a = ControlAddress(control, PositionOf(control));
     std::function<protocol::Actions(protocol::AlignEngine&)> command;
-    if (tag >= 24 && tag <= 37) {
+    switch (control.kind) {
+    case ControlKind::Battery: {
         std::array<std::uint8_t, align::kBatteryCount> values{};
-        for (const auto& b : kBatteryBars)
-            values[static_cast<std::size_t>(b.address - align::kBattery)] =
-                static_cast<std::uint8_t>(bars_[b.name].bar->value() & 0xFF);
+        for (auto& [name, bar] : bars_)
+            if (bar.control->kind == ControlKind::Battery)
+                values[static_cast<std::size_t>(bar.control->index)] =
+                    static_cast<std::uint8_t>(bar.bar->value() & 0xFF);
         command = [values](protocol::AlignEngine& e) { return e.WriteValues(align::kBattery, values); };
-    } else if (tag >= 69 && tag <= 86) {
-        const std::array<std::uint8_t, 1> level = {static_cast<std::uint8_t>(tag - align::kSquelchLow)};
-        const int a = SegmentAddress(d_, tag) + align::kSquelchHighOffset * High(cxSql_Hv_);
+        break;
+    }
+    case ControlKind::Squelch:
         command = [level, a, one](protocol::AlignEngine& e) {
             return e.WriteTwo(align::kSquelchLevel, level, a, one);
         };
-    } else if (tag >= 64 && tag <= 68) {
-        const int a = SegmentAddress(d_, tag);
-        command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
-    } else if (tag >= 87 && tag <= 92) {
-        const std::array<std::uint8_t, 1> level = {static_cast<std::uint8_t>(tag - align::kPowerLow)};
-        const int a = SegmentAddress(d_, tag) + align::kPowerHighOffset * High(cxPwr_Hv_);
+        break;
+    case ControlKind::Power:
         command = [level, a, one](protocol::AlignEngine& e) {
             return e.WriteTwo(align::kPowerLevel, level, a, one);
         };
-    } else if (tag >= 93 && tag <= 98) {
-        const int a = SegmentAddress(d_, tag) + bandwidth_;
-        command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
-    } else if (tag >= 99 && tag <= 143) {
-        cxTone_->setChecked(false);
-        cxDtmf_->setChecked(false);
-        const int row = barName.mid(7, 2).toInt();
-        ToneWord word;
-        try {
-            word = EncodeTone(ToneOfCaption(toneLabels_[static_cast<std::size_t>(row)]->text()));
-        } catch (const ConversionError&) {
-        }
-        const std::array<std::uint8_t, 3> tone = {word.lo, word.hi, Flags()};
-        const int a = SegmentAddress(d_, tag) + bandwidth_;
+        break;
+    case ControlKind::ToneDeviation: {
+        const auto tone = RowToneBytes(control.index);
         command = [tone, a, one](protocol::AlignEngine& e) {
             return e.WriteTwo(align::kTestTone, tone, a, one);
         };
-    } else if (tag >= 38 && tag <= 63) {
-        const int a = VolumeBase(Path(), bandwidth_) + tag - align::kVolume;
-        command = [a, one](protocol::AlignEngine& e) { return e.WriteValues(a, one); };
+        break;
     }
-    if (command) Exec(std::move(command), false);
+    case ControlKind::RxAdjust:
+    case ControlKind::Modulation:
+    case ControlKind::VolumeFine:
+    case ControlKind::VolumeLevel:
+        SendValues(a, one);
+        return;
+    }
+    Exec(std::move(command), false);
 }
 
 // ---- lists, buttons and pages -----------------------------------------------------------------
@@ -943,7 +918,7 @@ void TfDebugFrm::BaseListChanged(QComboBox* box) {
     if (Busy || box->currentIndex() <= 0) return;
     if (box == cxPLL_) {
         const std::array<std::uint8_t, 1> b = {static_cast<std::uint8_t>(box->currentIndex() - 1)};
-        Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kPll, b); }, false);
+        SendValues(align::kPll, b);
         return;
     }
     const double mhz = ParseDecimal(S(box->currentText().remove("MHz"))).value_or(0);
@@ -952,13 +927,13 @@ void TfDebugFrm::BaseListChanged(QComboBox* box) {
         const std::array<std::uint8_t, 4> b = {
             static_cast<std::uint8_t>(hz), static_cast<std::uint8_t>(hz >> 8),
             static_cast<std::uint8_t>(hz >> 16), static_cast<std::uint8_t>(hz >> 24)};
-        Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kRefOsc, b); }, false);
+        SendValues(align::kRefOsc, b);
     } else {
         const auto units = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e5));
         const std::array<std::uint8_t, 3> b = {static_cast<std::uint8_t>(units),
                                                static_cast<std::uint8_t>(units >> 8),
                                                static_cast<std::uint8_t>(units >> 16)};
-        Exec([b](protocol::AlignEngine& e) { return e.WriteValues(align::kIntermediate, b); }, false);
+        SendValues(align::kIntermediate, b);
     }
 }
 
@@ -968,14 +943,14 @@ void TfDebugFrm::cxBandClick() {
     SetIndicator(fD0_, bandwidth_ ? QColor(Qt::green) : QColor(Qt::darkCyan));
     // The new bandwidth goes to the radio at once, so that what is measured matches what is shown.
     const std::array<std::uint8_t, 1> f = {Flags()};
-    Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFlags, f); }, false);
+    SendValues(align::kTestFlags, f);
     LoadSegmentValues();
     LoadVolumeValues();
 }
 
 void TfDebugFrm::PathClicked() {
     const std::array<std::uint8_t, 1> f = {Flags()};
-    if (!Busy) Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFlags, f); }, false);
+    if (!Busy) SendValues(align::kTestFlags, f);
     LoadVolumeValues();
 }
 
@@ -984,35 +959,30 @@ void TfDebugFrm::TestToneClicked(QCheckBox* box) {
     if (box == cxDtmf_ && cxDtmf_->isChecked()) cxTone_->setChecked(false);
     const auto tone = ToneBytes();
     const std::array<std::uint8_t, 3> bytes = {tone[0], tone[1], Flags()};
-    Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+    SendValues(align::kTestTone, bytes);
 }
 
 void TfDebugFrm::RxTxPageChanged(int page) {
     HideEditors();
     if (Busy) return;
     if (page == 0 || page == 1) {
-        if (AlignGet(state_.all, 4) == 0xFF && AlignGet(state_.all, 5) == 0xFF) return;
+        if (AlignGet(state_.all, align::kTestTone) == 0xFF &&
+            AlignGet(state_.all, align::kTestTone + 1) == 0xFF)
+            return;
         cxTone_->setChecked(false);
         cxDtmf_->setChecked(false);
         const std::array<std::uint8_t, 3> bytes = {0xFF, 0xFF, Flags()};
-        Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+        SendValues(align::kTestTone, bytes);
     } else if (page == 4) {
-        cxTone_->setChecked(false);
-        cxDtmf_->setChecked(false);
-        ToneWord word;
-        try {
-            word = EncodeTone(ToneOfCaption(toneLabels_[static_cast<std::size_t>(toneRow_)]->text()));
-        } catch (const ConversionError&) {
-        }
-        const std::array<std::uint8_t, 3> bytes = {word.lo, word.hi, Flags()};
-        Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+        const auto bytes = RowToneBytes(toneRow_);
+        SendValues(align::kTestTone, bytes);
     }
 }
 
 void TfDebugFrm::VolumeListChanged() {
     if (Busy) return;
-    WriteControlValue(align::kVolume, cxRxAaf_->currentIndex() + 32 * cxVolGain_->currentIndex(),
-                      "tbVolLevel");
+    WriteControlValue(*ControlsOf(ControlKind::VolumeLevel).front(),
+                      cxRxAaf_->currentIndex() + 32 * cxVolGain_->currentIndex());
 }
 
 void TfDebugFrm::HideEditors() {
@@ -1032,7 +1002,7 @@ void TfDebugFrm::SelectSegment(int index) {
     if (!Busy) {
         try {
             const FreqBytes f = EncodeFreq(engine_->testFrequency());
-            Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFreq, f); }, false);
+            SendValues(align::kTestFreq, f);
         } catch (const ConversionError&) {
         }
     }
@@ -1065,24 +1035,16 @@ void TfDebugFrm::ApplyTestFrequency(const QString& text) {
     engine_->setTestFrequency(S(freq));
     UpdateSensitivityHints();
     const FreqBytes f = EncodeFreq(S(freq));
-    Exec([f](protocol::AlignEngine& e) { return e.WriteValues(align::kTestFreq, f); }, false);
+    SendValues(align::kTestFreq, f);
 }
 
 void TfDebugFrm::SelectToneRow(int row) {
     if (row < 0 || row >= kToneGroupCount) return;
     HideEditors();
-    Bar& bar = bars_["tbTxCts" + ToneName(row)];
-    MoveMarker(bar);
+    MoveMarker(BarOf(ControlKind::ToneDeviation, row));
     // The row's test tone goes to the radio, so its deviation can be measured at once.
-    cxTone_->setChecked(false);
-    cxDtmf_->setChecked(false);
-    ToneWord word;
-    try {
-        word = EncodeTone(ToneOfCaption(toneLabels_[static_cast<std::size_t>(row)]->text()));
-    } catch (const ConversionError&) {
-    }
-    const std::array<std::uint8_t, 3> bytes = {word.lo, word.hi, Flags()};
-    Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+    const auto bytes = RowToneBytes(row);
+    SendValues(align::kTestTone, bytes);
 }
 
 void TfDebugFrm::OpenToneEditor() {
@@ -1093,7 +1055,7 @@ void TfDebugFrm::OpenToneEditor() {
         const bool dcs = t[0] == 'D';
         if (toneRow_ == kDcsRow ? dcs : (!dcs && ToneFitsRow(group, t))) cxDcts_Val_->addItem(Q(t));
     }
-    cxDcts_Val_->setEditText(label->text().remove("Hz"));
+    cxDcts_Val_->setEditText(Q(rowTones_[static_cast<std::size_t>(toneRow_)]));
     cxDcts_Val_->setGeometry(label->geometry().right() + 2, label->y(), 90, label->height() + 4);
     cxDcts_Val_->show();
     cxDcts_Val_->raise();
@@ -1102,25 +1064,26 @@ void TfDebugFrm::OpenToneEditor() {
 
 void TfDebugFrm::ApplyRowTone(const QString& input) {
     cxDcts_Val_->hide();
-    QString text;
+    std::string tone;
     if (toneRow_ == kDcsRow) {
-        text = Q(NormaliseDcsText(S(input.trimmed()), "D"));
-        if (text.isEmpty()) return;
+        tone = NormaliseDcsText(S(input.trimmed()), "D");
+        if (tone.empty()) return;
     } else {
         const auto& group = ToneGroups()[static_cast<std::size_t>(toneRow_)];
         // A tone outside the row or a text that is no number changes nothing.
         if (!ToneFitsRow(group, S(input))) return;
-        text = Q(FormatFixed(*ParseDecimal(S(input)), 1)) + "Hz";
+        tone = FormatFixed(*ParseDecimal(S(input)), 1);
     }
-    toneLabels_[static_cast<std::size_t>(toneRow_)]->setText(text);
+    rowTones_[static_cast<std::size_t>(toneRow_)] = tone;
+    toneLabels_[static_cast<std::size_t>(toneRow_)]->setText(ToneCaption(toneRow_, tone));
     ToneWord word;
     try {
-        word = EncodeTone(ToneOfCaption(text));
+        word = EncodeTone(tone);
     } catch (const ConversionError&) {
         return;
     }
     const std::array<std::uint8_t, 2> bytes = {word.lo, word.hi};
-    Exec([bytes](protocol::AlignEngine& e) { return e.WriteValues(align::kTestTone, bytes); }, false);
+    SendValues(align::kTestTone, bytes);
 }
 
 // ---- exchange ---------------------------------------------------------------------------------
@@ -1132,8 +1095,24 @@ void TfDebugFrm::Exec(std::function<protocol::Actions(protocol::AlignEngine&)> c
     link_->run(Q(state_.all.PortName), *engine_);
 }
 
+void TfDebugFrm::SendValues(int a, std::span<const std::uint8_t> bytes) {
+    Exec([a, values = std::vector<std::uint8_t>(bytes.begin(), bytes.end())](
+             protocol::AlignEngine& e) { return e.WriteValues(a, values); },
+         false);
+}
+
+void TfDebugFrm::RunBulk(std::function<protocol::Actions(protocol::AlignEngine&)> command) {
+    ShowPortState(true);
+    cxAll_->setEnabled(false);
+    Exec(std::move(command), true);
+}
+
+void TfDebugFrm::ShowPortState(bool open) {
+    statusPort_->setText(findChild<QLabel*>("lComState")->text() +
+                         Q(open ? state_.lang.Open : state_.lang.Close));
+}
+
 void TfDebugFrm::cxDebugClick() {
-    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
     {
         // Showing the first pages sends nothing of its own: the entry script follows at once.
         const bool was = Busy;
@@ -1142,20 +1121,15 @@ void TfDebugFrm::cxDebugClick() {
         cxRxTx_->setCurrentIndex(0);
         Busy = was;
     }
-    cxAll_->setEnabled(false);
-    Exec([](protocol::AlignEngine& e) { return e.EnterAlignment(); }, true);
+    RunBulk([](protocol::AlignEngine& e) { return e.EnterAlignment(); });
 }
 
 void TfDebugFrm::ReadAlignment() {
-    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
-    cxAll_->setEnabled(false);
-    Exec([](protocol::AlignEngine& e) { return e.ReadAlignment(); }, true);
+    RunBulk([](protocol::AlignEngine& e) { return e.ReadAlignment(); });
 }
 
 void TfDebugFrm::WriteAlignment() {
-    statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Open));
-    cxAll_->setEnabled(false);
-    Exec([](protocol::AlignEngine& e) { return e.WriteAlignment(); }, true);
+    RunBulk([](protocol::AlignEngine& e) { return e.WriteAlignment(); });
 }
 
 void TfDebugFrm::cxOverClick() {
@@ -1219,7 +1193,7 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
         QTimer::singleShot(0, this, [this, key = n.key] { ShowConfirmation(state_, key, this); });
         break;
     case K::PortClosed:
-        statusPort_->setText(findChild<QLabel*>("lComState")->text() + Q(state_.lang.Close));
+        ShowPortState(false);
         link_->closePort();
         cxBase_->setCurrentIndex(0);
         EnableAdjustment(false);
@@ -1270,9 +1244,10 @@ void TfDebugFrm::NewValues() {
 }
 
 void TfDebugFrm::OpenFile() {
-    const QString path = state_.hooks.fileDialog
-                             ? state_.hooks.fileDialog(false, "", "", kDataFilter)
-                             : QFileDialog::getOpenFileName(this, QString(), Q(state_.all.ProgramFolder), kDataFilter);
+    const QString path =
+        state_.hooks.fileDialog
+            ? state_.hooks.fileDialog(false, "", "", kDataFilter)
+            : QFileDialog::getOpenFileName(this, QString(), Q(state_.all.ProgramFolder), kDataFilter);
     if (path.isEmpty()) return;
     AlignmentFileName = path;
     const LoadOutcome outcome = kv::OpenAlignmentFile(state_.all, S(path));
@@ -1299,10 +1274,11 @@ void TfDebugFrm::OpenFile() {
 void TfDebugFrm::SaveFile(bool saveAs) {
     if (saveAs) AlignmentFileName.clear();
     if (AlignmentFileName.isEmpty()) {
-        QString path = state_.hooks.fileDialog
-                           ? state_.hooks.fileDialog(true, "", "", kDataFilter)
-                           : QFileDialog::getSaveFileName(this, QString(), Q(state_.all.ProgramFolder), kDataFilter, nullptr,
-                                                          QFileDialog::DontConfirmOverwrite);
+        QString path =
+            state_.hooks.fileDialog
+                ? state_.hooks.fileDialog(true, "", "", kDataFilter)
+                : QFileDialog::getSaveFileName(this, QString(), Q(state_.all.ProgramFolder), kDataFilter,
+                                               nullptr, QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty()) return;
         if (QFileInfo(path).suffix().isEmpty()) path += ".dat";
         if (QFileInfo::exists(path) &&
@@ -1378,8 +1354,9 @@ bool TfDebugFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == cxFreq_Val_) cxFreq_Val_->hide();
     if (event->type() == QEvent::Enter) {
         if (auto* slider = qobject_cast<QSlider*>(watched)) {
-            const int tag = bars_.count(slider->objectName()) ? bars_[slider->objectName()].tag : 0;
-            (tag >= 24 && tag <= 37 ? cxBat_Hint_ : cxRxTx_Hint_)->setText(slider->toolTip());
+            const Bar* bar = BarByName(slider->objectName());
+            const bool battery = bar && bar->control->kind == ControlKind::Battery;
+            (battery ? cxBat_Hint_ : cxRxTx_Hint_)->setText(slider->toolTip());
         }
     }
     if (event->type() == QEvent::Leave && qobject_cast<QSlider*>(watched)) {

@@ -76,7 +76,7 @@ class TfDebugFrm : public QDialog {
         QSlider* bar = nullptr;
         QLineEdit* field = nullptr;
         QFrame* marker = nullptr;
-        int tag = 0;
+        const AlignControl* control = nullptr;
     };
 
     void BuildLayout();
@@ -84,11 +84,15 @@ class TfDebugFrm : public QDialog {
     QWidget* BuildBattery();
     QWidget* BuildRxTx();
     QWidget* BuildVolume();
-    Bar& AddBar(QWidget* page, QGridLayout* grid, int row, const QString& name, int tag, int min, int max,
-                const QString& label, bool marker);
+    Bar& AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control);
     void FormShow();
     void OnNotice(const protocol::AlignNotice& notice);
     void Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen);
+    // One value write: the bytes at alignment address a, while the port is open.
+    void SendValues(int a, std::span<const std::uint8_t> bytes);
+    // A whole script (enter, read, write) that may open the port; the panel waits for its end.
+    void RunBulk(std::function<protocol::Actions(protocol::AlignEngine&)> command);
+    void ShowPortState(bool open);
     void EnableAdjustment(bool on);
     void SetupToneRows();
     void BuildSegmentLabels();
@@ -101,9 +105,14 @@ class TfDebugFrm : public QDialog {
     void ShowBarValue(Bar& bar, std::optional<std::uint8_t> value);
     void Highlight(QLineEdit* field);
     void MoveMarker(const Bar& bar);
-    void WriteControlValue(int tag, int value, const QString& barName);
+    void WriteControlValue(const AlignControl& control, int value);
+    ControlPosition PositionOf(const AlignControl& control) const;
+    // A control's value at the window's selection; nullopt for a value above the local copy that
+    // this window has not sent.
+    std::optional<std::uint8_t> ValueOf(const AlignControl& control);
     std::uint8_t Flags() const;
     std::array<std::uint8_t, 2> ToneBytes() const;
+    std::array<std::uint8_t, 3> RowToneBytes(int row);
     AudioPath Path() const;
     int High(QRadioButton* high) const;
     void cxBandClick();
@@ -118,6 +127,8 @@ class TfDebugFrm : public QDialog {
     void OpenFile();
     void NewValues();
     Bar* BarByName(const QString& name);
+    // The bar of the index-th control of a kind.
+    Bar& BarOf(ControlKind kind, int index);
 
     AppState& state_;
     std::unique_ptr<io::EngineLink> link_;
@@ -133,8 +144,9 @@ class TfDebugFrm : public QDialog {
     int squelchLevel_ = 0;
     int powerLevel_ = 0;
     int toneRow_ = 0;
-    bool Busy = false;      // the window fills its controls: nothing is written
-    bool BarsLoaded = true; // markers follow the bars
+    std::array<std::string, kToneGroupCount> rowTones_; // test tone of each tone row, "55.0" or "D023N"
+    bool Busy = false;                                  // the window fills its controls: nothing is written
+    bool BarsLoaded = true;                             // markers follow the bars
     bool closeAllowed_ = false;
     bool everOpened_ = false; // the port was opened once since the window was shown
     QLineEdit* highlighted_ = nullptr;

@@ -19,34 +19,47 @@ constexpr std::array<std::uint8_t, kAlignDefaultsSize> kDefaults = {
 };
 
 constexpr std::array<ToneGroup, kToneGroupCount> kToneGroups = {{
-    {"55.0Hz", "55.0~ 59.9Hz", 101, 55.0, 59.9},     {"63.0Hz", "60.0~ 64.9Hz", 103, 60.0, 64.9},
-    {"67.0Hz", "65.0~ 69.9Hz", 105, 65.0, 69.9},     {"71.9Hz", "70.0~ 74.9Hz", 107, 70.0, 74.9},
-    {"77.0Hz", "75.0~ 79.9Hz", 109, 75.0, 79.9},     {"82.5Hz", "80.0~ 84.9Hz", 111, 80.0, 84.9},
-    {"88.5Hz", "85.0~ 89.9Hz", 113, 85.0, 89.9},     {"91.5Hz", "90.0~ 94.9Hz", 115, 90.0, 94.9},
-    {"97.4Hz", "95.0~ 99.9Hz", 117, 95.0, 99.9},     {"103.5Hz", "100.0~104.9Hz", 119, 100.0, 104.9},
-    {"107.2Hz", "105.0~109.9Hz", 121, 105.0, 109.9}, {"118.8Hz", "110.0~129.9Hz", 123, 110.0, 129.9},
-    {"141.3Hz", "130.0~149.9Hz", 125, 130.0, 149.9}, {"162.2Hz", "150.0~169.9Hz", 127, 150.0, 169.9},
-    {"179.9Hz", "170.0~189.9Hz", 129, 170.0, 189.9}, {"203.5Hz", "190.0~209.9Hz", 131, 190.0, 209.9},
-    {"210.7Hz", "210.0~219.9Hz", 133, 210.0, 219.9}, {"225.7Hz", "220.0~229.9Hz", 135, 220.0, 229.9},
-    {"233.6Hz", "230.0~239.9Hz", 137, 230.0, 239.9}, {"241.8Hz", "240.0~249.9Hz", 139, 240.0, 249.9},
-    {"250.3Hz", "250.0~259.9Hz", 141, 250.0, 259.9}, {"D023N", "D023N", 99, 0.0, 0.0},
+    {"55.0", "55.0~ 59.9Hz", 101, 55.0, 59.9},     {"63.0", "60.0~ 64.9Hz", 103, 60.0, 64.9},
+    {"67.0", "65.0~ 69.9Hz", 105, 65.0, 69.9},     {"71.9", "70.0~ 74.9Hz", 107, 70.0, 74.9},
+    {"77.0", "75.0~ 79.9Hz", 109, 75.0, 79.9},     {"82.5", "80.0~ 84.9Hz", 111, 80.0, 84.9},
+    {"88.5", "85.0~ 89.9Hz", 113, 85.0, 89.9},     {"91.5", "90.0~ 94.9Hz", 115, 90.0, 94.9},
+    {"97.4", "95.0~ 99.9Hz", 117, 95.0, 99.9},     {"103.5", "100.0~104.9Hz", 119, 100.0, 104.9},
+    {"107.2", "105.0~109.9Hz", 121, 105.0, 109.9}, {"118.8", "110.0~129.9Hz", 123, 110.0, 129.9},
+    {"141.3", "130.0~149.9Hz", 125, 130.0, 149.9}, {"162.2", "150.0~169.9Hz", 127, 150.0, 169.9},
+    {"179.9", "170.0~189.9Hz", 129, 170.0, 189.9}, {"203.5", "190.0~209.9Hz", 131, 190.0, 209.9},
+    {"210.7", "210.0~219.9Hz", 133, 210.0, 219.9}, {"225.7", "220.0~229.9Hz", 135, 220.0, 229.9},
+    {"233.6", "230.0~239.9Hz", 137, 230.0, 239.9}, {"241.8", "240.0~249.9Hz", 139, 240.0, 249.9},
+    {"250.3", "250.0~259.9Hz", 141, 250.0, 259.9}, {"D023N", "D023N", 99, 0.0, 0.0},
 }};
 
 constexpr std::array<BatteryValue, align::kBatteryCount> kBattery = {{
-    {24, "Pull resistance"},
-    {25, "drop resistance"},
-    {26, "Sampling error"},
-    {27, "Low power Off"},
-    {28, "Low non-Tx"},
-    {29, "Battery alarm"},
-    {30, "Battery low"},
-    {31, "Medium voltage"},
-    {32, "Full voltage"},
-    {33, "High non-Tx"},
-    {34, "Display 1 Level"},
-    {35, "Display 2 Level"},
-    {36, "Display 3 Level"},
-    {37, "Display 4 Level"},
+    {24, "Pull resistance", "BaV1", BatteryPage::Sampling,
+     "Pull resistance: the practical application value of the resistance plate."},
+    {25, "drop resistance", "BaV2", BatteryPage::Sampling,
+     "drop resistance: pull-down resistor selection for resistance on the board."},
+    {26, "Sampling error", "BaV3", BatteryPage::Sampling,
+     "Sampling error: application errors for adjustment."},
+    {27, "Low power Off", "Bat0", BatteryPage::Compare,
+     "Low power Off: less than, the machine automatically shut down (0 or 255 to cancel the low power "
+     "shutdown)"},
+    {28, "Low non-Tx", "Bat1", BatteryPage::Compare, "Low non-Tx: less than limited emission."},
+    {29, "Battery alarm", "Bat2", BatteryPage::Compare,
+     "Battery alarm: less than, flashing lights alarm tone."},
+    {30, "Battery low", "Bat3", BatteryPage::Compare, "Battery low: less than, flashing lights flashing."},
+    {31, "Medium voltage", "Bat4", BatteryPage::Compare,
+     "Medium voltage: greater than, less than, low power"},
+    {32, "Full voltage", "Bat5", BatteryPage::Compare, "Full voltage: high power, greater than, less than"},
+    {33, "High non-Tx", "Bat6", BatteryPage::Compare, "High non-Tx: more than high, limited emission."},
+    {34, "Display 1 Level", "BaS1", BatteryPage::Display,
+     "Display 1 Level: less than zero, that is greater than the lattice, and less than two [shows] shows a "
+     "lattice,."},
+    {35, "Display 2 Level", "BaS2", BatteryPage::Display,
+     "Display 2 Level: less than two lattice, shows a greater than three and less than [show] shows two "
+     "lattice, lattice."},
+    {36, "Display 3 Level", "BaS3", BatteryPage::Display,
+     "Display 3 Level: less than two lattice, lattice display, display more than three squares."},
+    {37, "Display 4 Level", "BaS4", BatteryPage::Display,
+     "Display 4 Level: less than three lattice, lattice display, display more than four squares."},
 }};
 
 constexpr double kStandardCtcss[] = {
@@ -235,6 +248,72 @@ bool ToneFitsRow(const ToneGroup& row, std::string_view text) {
 
 std::span<const BatteryValue, align::kBatteryCount> BatteryValues() {
     return kBattery;
+}
+
+std::span<const AlignControl> AlignControls() {
+    static const std::vector<AlignControl> table = [] {
+        std::vector<AlignControl> v;
+        auto add = [&v](std::string name, ControlKind kind, AddressRule rule, int base, int halfStep,
+                        int index, int min, int max, bool marker, std::string caption) {
+            v.push_back(
+                {std::move(name), kind, rule, base, halfStep, index, min, max, marker, std::move(caption)});
+        };
+        const auto s = [](int i) { return std::to_string(i); };
+        for (const BatteryValue& b : kBattery) {
+            // The sampling error is the one signed battery value.
+            const bool signedValue = b.address == align::kSamplingError;
+            add(b.control, ControlKind::Battery, AddressRule::Fixed, b.address, 0,
+                b.address - align::kBattery, signedValue ? -128 : 0, signedValue ? 127 : 255, false, b.name);
+        }
+        for (int i = 0; i < 9; ++i)
+            add("Sql" + s(i + 1), ControlKind::Squelch, AddressRule::SegmentHalf, align::kSquelchLow + i,
+                align::kSquelchHighOffset, i, 0, 255, true, "Squelch Lv" + s(i + 1));
+        for (int i = 0; i < 5; ++i)
+            add("Sen" + s(i + 1), ControlKind::RxAdjust, AddressRule::Segment, align::kRxAdjust + i, 0, i, 0,
+                255, false, "Adjust [" + s(2 * i) + "-" + s(2 * i + 1) + "]");
+        const char* powers[] = {"Power-Low", "Power-Middle", "Power-High"};
+        for (int i = 0; i < 3; ++i)
+            add("Pwr" + s(i), ControlKind::Power, AddressRule::SegmentHalf, align::kPowerLow + i,
+                align::kPowerHighOffset, i, 0, 255, true, powers[i]);
+        add("TxMods", ControlKind::Modulation, AddressRule::SegmentBand, align::kVoiceMod, 0, 0, 1, 255,
+            false, "Voice Mod");
+        add("TxTone", ControlKind::Modulation, AddressRule::SegmentBand, align::kToneMod, 0, 1, 1, 255, false,
+            "Tone Mod");
+        add("TxDtmf", ControlKind::Modulation, AddressRule::SegmentBand, align::kDtmfMod, 0, 2, 1, 255, false,
+            "DTMF Mod");
+        for (int g = 0; g < kToneGroupCount; ++g) {
+            const ToneGroup& row = kToneGroups[static_cast<std::size_t>(g)];
+            add(std::string("TxCts") + (g < 10 ? "0" : "") + s(g), ControlKind::ToneDeviation,
+                AddressRule::SegmentBand, row.code, 0, g, 0, 255, true,
+                std::string(row.tone) + (g == kDcsRow ? "" : "Hz"));
+        }
+        add("VolFine", ControlKind::VolumeFine, AddressRule::Volume, 1, 0, 0, 0, 255, false, "Vol FNG");
+        add("VolLevel", ControlKind::VolumeLevel, AddressRule::Volume, 0, 0, 0, 0, 255, false, "");
+        return v;
+    }();
+    return table;
+}
+
+const AlignControl* FindControl(std::string_view name) {
+    for (const AlignControl& c : AlignControls())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+int ControlAddress(const AlignControl& control, const ControlPosition& position) {
+    switch (control.rule) {
+    case AddressRule::Fixed:
+        return control.base;
+    case AddressRule::Segment:
+        return SegmentAddress(position.d, control.base);
+    case AddressRule::SegmentHalf:
+        return SegmentAddress(position.d, control.base) + (position.highHalf ? control.halfStep : 0);
+    case AddressRule::SegmentBand:
+        return SegmentAddress(position.d, control.base) + (position.bandwidth != 0 ? 1 : 0);
+    case AddressRule::Volume:
+        return VolumeBase(position.path, position.bandwidth) + control.base;
+    }
+    return control.base;
 }
 
 } // namespace kv

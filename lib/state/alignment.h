@@ -140,7 +140,7 @@ double LimitTestFreq(const TALL& all, const Segment& segment, double mhz);
 
 // One row of the transmit CTCSS/DCS page.
 struct ToneGroup {
-    const char* tone;  // test tone of the row, "55.0Hz" or "D023N"
+    const char* tone;  // test tone of the row without unit, "55.0" or "D023N"
     const char* range; // range shown as the row's hint, "55.0~ 59.9Hz"
     int code;          // per-segment code k of its narrow deviation value (wide: k + 1)
     double lowHz;      // range of a CTCSS row; 0 for the DCS row
@@ -155,12 +155,71 @@ const std::vector<std::string>& StandardTestTones();
 // True when the text is a number within a CTCSS row's range.
 bool ToneFitsRow(const ToneGroup& row, std::string_view text);
 
+// The page of the battery tab a battery value is adjusted on.
+enum class BatteryPage { Compare, Sampling, Display };
+
 // One battery value.
 struct BatteryValue {
     int address;
-    const char* name; // name shown for it
+    const char* name;    // name shown for it
+    const char* control; // name of its adjustment control, "Bat0"
+    BatteryPage page;
+    const char* hint; // what the value means, shown while the mouse is over its bar
 };
 // The 14 battery values in address order.
 std::span<const BatteryValue, align::kBatteryCount> BatteryValues();
+
+// ---- the controls of the parameter adjustment window ----
+
+// What a control adjusts; it decides what else is sent with a change.
+enum class ControlKind {
+    Battery,       // a battery value; a change sends all 14 of them
+    RxAdjust,      // receive adjust of a 2 MHz sub-range of the segment
+    Squelch,       // squelch threshold of a level, sent with the level under adjustment
+    Power,         // transmit power of a level, sent with the level under adjustment
+    Modulation,    // voice, tone or DTMF modulation
+    ToneDeviation, // transmit CTCSS/DCS deviation of a tone row, sent with the row's test tone
+    VolumeFine,    // fine volume of the selected audio path
+    VolumeLevel,   // coarse volume and receive gain of the selected audio path (two lists, no bar)
+};
+
+// How a control's address follows what the window has selected.
+enum class AddressRule {
+    Fixed,       // the base address itself
+    Segment,     // per-segment value: 80 d + base
+    SegmentHalf, // per-segment value, halfStep further in the upper 5 MHz of the segment
+    SegmentBand, // per-segment value, the next address at wide bandwidth
+    Volume,      // base bytes into the volume pair of the audio path at the bandwidth
+};
+
+// What an address depends on: the selected segment, the control's band half, the bandwidth and
+// the audio path.
+struct ControlPosition {
+    int d = 0;             // tens digit of the selected segment
+    bool highHalf = false; // the upper 5 MHz of the segment is selected on the control's page
+    int bandwidth = 0;     // 0 narrow, 1 wide
+    AudioPath path = AudioPath::Normal;
+};
+
+// One adjustable value of the parameter adjustment window.
+struct AlignControl {
+    std::string name; // "Sql1": its bar is tbSql1, its value field ceSql1, its label lSql1
+    ControlKind kind;
+    AddressRule rule;
+    int base;     // address, per-segment code k or offset in the volume pair, as the rule says
+    int halfStep; // SegmentHalf: how much further the upper half's value lies
+    int index;    // level, sub-range, tone row or battery position within its kind
+    int min;      // range of the bar
+    int max;
+    bool marker; // the bar shows whether its level or row is the one under adjustment
+    std::string caption;
+};
+
+// Every control of the window, grouped by kind in the order the window shows them.
+std::span<const AlignControl> AlignControls();
+// The control of a name; nullptr for none.
+const AlignControl* FindControl(std::string_view name);
+// The alignment address a control stands for at a position.
+int ControlAddress(const AlignControl& control, const ControlPosition& position);
 
 } // namespace kv

@@ -156,6 +156,12 @@ TEST_F(DebugWindow, AddressesABarReleaseWrites) {
          {{'X', 0, 8, 1, 2}, {'X', 0, 249, 1, 77}}},
         {"receive adjust 5, segment 0", 0, false, false, "tbSen5", {{'X', 0, 68, 1, 77}}},
         {"volume fine, narrow normal", 0, false, false, "tbVolFine", {{'X', 0, 41, 1, 77}}},
+        {"tone row 63.0 Hz deviation, segment 0, narrow, sent with the row's test tone",
+         0,
+         false,
+         false,
+         "tbTxCts01",
+         {{'X', 0, 4, 3, 0x30, 0x06, 0x30}, {'X', 0, 103, 1, 77}}},
     };
     Open();
     for (const auto& c : cases) {

@@ -1,0 +1,103 @@
+#include "state/alignment.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+using kv::AudioPath;
+using kv::ControlPosition;
+
+struct AddressCase {
+    const char* what;
+    const char* control;
+    ControlPosition position;
+    int address;
+};
+
+// Addresses as the radio's alignment map lays them out: per-segment values at 80 d + code, the
+// upper 5 MHz half of squelch 9 and of power 3 codes further, wide bandwidth one further, the
+// volume pairs by audio path and bandwidth.
+const AddressCase kAddressCases[] = {
+    {"battery value ignores the segment", "Bat0", {9, true, 1, AudioPath::Both}, 27},
+    {"signed battery value", "BaV3", {0, false, 0, AudioPath::Normal}, 26},
+    {"last battery value", "BaS4", {3, false, 0, AudioPath::Normal}, 37},
+    {"squelch 1, segment 0, lower half", "Sql1", {0, false, 0, AudioPath::Normal}, 69},
+    {"squelch 3, segment 1, upper half", "Sql3", {1, true, 0, AudioPath::Normal}, 160},
+    {"squelch 9, segment 2, upper half, wide", "Sql9", {2, true, 1, AudioPath::Normal}, 246},
+    {"receive adjust ignores half and bandwidth", "Sen5", {0, true, 1, AudioPath::Normal}, 68},
+    {"receive adjust 1, segment 3", "Sen1", {3, false, 0, AudioPath::Normal}, 304},
+    {"power low, segment 0, lower half", "Pwr0", {0, false, 0, AudioPath::Normal}, 87},
+    {"power high, segment 1, upper half", "Pwr2", {1, true, 0, AudioPath::Normal}, 172},
+    {"voice modulation, wide", "TxMods", {0, false, 1, AudioPath::Normal}, 94},
+    {"DTMF modulation, segment 2, narrow, half ignored", "TxDtmf", {2, true, 0, AudioPath::Normal}, 257},
+    {"first tone row, narrow", "TxCts00", {0, false, 0, AudioPath::Normal}, 101},
+    {"last CTCSS row, segment 1, wide", "TxCts20", {1, false, 1, AudioPath::Normal}, 222},
+    {"DCS row, narrow", "TxCts21", {0, false, 0, AudioPath::Normal}, 99},
+    {"highest value: last CTCSS row, segment 9, wide", "TxCts20", {9, false, 1, AudioPath::Normal}, 862},
+    {"fine volume, narrow, normal path", "VolFine", {0, false, 0, AudioPath::Normal}, 41},
+    {"fine volume, wide, both", "VolFine", {5, true, 1, AudioPath::Both}, 55},
+    {"fine volume of the beep ignores bandwidth", "VolFine", {0, false, 1, AudioPath::Beep}, 39},
+    {"volume level, narrow, scrambler", "VolLevel", {0, false, 0, AudioPath::Scrambler}, 44},
+};
+
+TEST(AlignControls, AddressRuleFollowsSegmentHalfBandwidthAndPath) {
+    for (const auto& c : kAddressCases) {
+        const kv::AlignControl* control = kv::FindControl(c.control);
+        ASSERT_NE(control, nullptr) << c.what;
+        EXPECT_EQ(kv::ControlAddress(*control, c.position), c.address) << c.what;
+    }
+}
+
+// At any one selection every control stands for an address of its own within the map, so a
+// change to one bar can never land on another's value.
+TEST(AlignControls, EveryPositionGivesEachControlItsOwnAddress) {
+    const AudioPath paths[] = {AudioPath::Beep, AudioPath::Normal, AudioPath::Compander, AudioPath::Scrambler,
+                               AudioPath::Both};
+    for (int d = 0; d < 10; ++d)
+        for (bool high : {false, true})
+            for (int bandwidth : {0, 1})
+                for (AudioPath path : paths) {
+                    std::map<int, std::string> owner;
+                    for (const kv::AlignControl& c : kv::AlignControls()) {
+                        const int a = kv::ControlAddress(c, {d, high, bandwidth, path});
+                        ASSERT_GE(a, 0) << c.name;
+                        ASSERT_LE(a, kv::kAlignMaxAddress) << c.name;
+                        const auto [it, fresh] = owner.emplace(a, c.name);
+                        EXPECT_TRUE(fresh) << c.name << " and " << it->second << " share address " << a
+                                           << " in segment " << d;
+                    }
+                }
+}
+
+TEST(AlignControls, TableHoldsEveryControlOnceWithItsRange) {
+    std::map<kv::ControlKind, int> counts;
+    std::set<std::string> names;
+    for (const kv::AlignControl& c : kv::AlignControls()) {
+        EXPECT_TRUE(names.insert(c.name).second) << c.name;
+        EXPECT_LT(c.min, c.max) << c.name;
+        ++counts[c.kind];
+    }
+    EXPECT_EQ(counts[kv::ControlKind::Battery], kv::align::kBatteryCount);
+    EXPECT_EQ(counts[kv::ControlKind::Squelch], 9);
+    EXPECT_EQ(counts[kv::ControlKind::RxAdjust], 5);
+    EXPECT_EQ(counts[kv::ControlKind::Power], 3);
+    EXPECT_EQ(counts[kv::ControlKind::Modulation], 3);
+    EXPECT_EQ(counts[kv::ControlKind::ToneDeviation], kv::kToneGroupCount);
+    EXPECT_EQ(counts[kv::ControlKind::VolumeFine], 1);
+    EXPECT_EQ(counts[kv::ControlKind::VolumeLevel], 1);
+
+    // The sampling error is the one signed value; modulation never goes to 0.
+    EXPECT_EQ(kv::FindControl("BaV3")->min, -128);
+    EXPECT_EQ(kv::FindControl("BaV3")->max, 127);
+    EXPECT_EQ(kv::FindControl("BaV2")->min, 0);
+    EXPECT_EQ(kv::FindControl("TxTone")->min, 1);
+    EXPECT_EQ(kv::FindControl("TxCts21")->caption, "D023N");
+    EXPECT_EQ(kv::FindControl("TxCts00")->caption, "55.0Hz");
+    EXPECT_EQ(kv::FindControl("nothing"), nullptr);
+}
+
+} // namespace
