@@ -280,6 +280,15 @@ TEST(ChannelCsv, SpreadsheetFilesAreRead) {
     kv::TChannel ch;
     ASSERT_TRUE(kv::DecodeChannel(all, 1, ch));
     EXPECT_EQ(ch.TxFreq, 447.0);
+
+    // Power in watts takes the decimal comma of such a file too.
+    auto plan = kv::ImportChannelsCsv(all, "Location;Frequency;Power\n1;446,5;4,0W\n2;447;0,5W\n", {});
+    ASSERT_TRUE(plan.ok);
+    EXPECT_EQ(plan.Skipped(), 0) << kv::CsvReportLines(plan)[0];
+    ASSERT_TRUE(kv::DecodeChannel(all, 1, ch));
+    EXPECT_EQ(ch.Power, 1);
+    ASSERT_TRUE(kv::DecodeChannel(all, 2, ch));
+    EXPECT_EQ(ch.Power, 0);
 }
 
 TEST(ChannelCsv, BadFilesAreRefusedWithLineAndColumnAndTheImageUnchanged) {
