@@ -118,8 +118,17 @@ bool SameChannel(const kv::TALL& a, const kv::TALL& b, int n) {
     if (used != kv::ChannelFlag(b, n, kv::kInUseMap) ||
         kv::ChannelFlag(a, n, kv::kScanMap) != kv::ChannelFlag(b, n, kv::kScanMap))
         return false;
-    const auto record = [n](const kv::TALL& all) { return all.Image.begin() + kv::ChannelOffset(n); };
-    return !used || std::equal(record(a), record(a) + kv::kChannelRecordSize, record(b));
+    if (!used) return true;
+    // The record, without the memory number of a call that is absent (byte 13 bit 2 for call 1,
+    // bit 3 for call 2): it names nothing, and clearing a call leaves whatever number it had.
+    const auto record = [n](const kv::TALL& all) {
+        std::array<std::uint8_t, kv::kChannelRecordSize> r;
+        std::copy_n(all.Image.begin() + kv::ChannelOffset(n), r.size(), r.begin());
+        if (r[13] & 0x04) r[14] |= 0x0F;
+        if (r[13] & 0x08) r[14] |= 0xF0;
+        return r;
+    };
+    return record(a) == record(b);
 }
 
 std::string FirstDifference(const kv::RadioImage& a, const kv::RadioImage& b) {

@@ -40,7 +40,7 @@ kv::TableTexts GridTableTexts(bool allColumns);
 bool SameOutsideChannels(const kv::TALL& a, const kv::TALL& b, const std::vector<bool>& mayChange);
 
 // True when channel n is the same in both images: in-use and scan bits, and for a channel in use
-// its whole record.
+// its whole record but for the memory number of a call that is absent.
 bool SameChannel(const kv::TALL& a, const kv::TALL& b, int n);
 
 // Where two images first differ ("offset 123: 0x45 / 0x67"), for the report of a broken property.
