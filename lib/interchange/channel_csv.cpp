@@ -206,11 +206,14 @@ class RowReader {
     }
     std::string Cell(StdColumn s) const { return Cell(std_[s]); }
 
-    // A decimal number; a file with ';' between fields may use ',' as decimal separator.
-    double Number(int column) const {
-        std::string text = Cell(column);
+    // A decimal number in the file's way; a file with ';' between fields may use ',' as decimal
+    // separator.
+    std::optional<double> Decimal(std::string text) const {
         if (delimiter_ == ';') std::replace(text.begin(), text.end(), ',', '.');
-        if (auto v = ParseDecimal(text)) return *v;
+        return ParseDecimal(text);
+    }
+    double Number(int column) const {
+        if (auto v = Decimal(Cell(column))) return *v;
         throw Refusal{{CsvIssue::NotNumber, Cell(column), {}}, column};
     }
     // A number from a column the row needs; a file without that column is refused.
@@ -380,7 +383,7 @@ void ReadRow(const TALL& all, const RowReader& r, CsvRowPlan& plan) {
     } else {
         std::string watts = power;
         if (!watts.empty() && (watts.back() == 'W' || watts.back() == 'w')) watts.pop_back();
-        auto w = ParseDecimal(watts);
+        auto w = r.Decimal(watts);
         if (!w) throw RowSkip{{CsvIssue::UnknownValue, power, "Power"}};
         c.Power = *w >= kHighPowerFromWatts ? 1 : 0;
     }

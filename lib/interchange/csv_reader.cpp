@@ -47,6 +47,13 @@ bool IsBinaryByte(unsigned char ch) {
     return (ch < 0x20 && ch != '\t' && ch != '\r' && ch != '\n') || ch == 0x7F;
 }
 
+// Where the line starting at pos ends, after its line end (LF, CRLF or a CR alone), or the end.
+std::size_t LineEnd(std::string_view text, std::size_t pos) {
+    const std::size_t at = text.find_first_of("\r\n", pos);
+    if (at == std::string_view::npos) return text.size();
+    return at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
+}
+
 struct ParserDeleter {
     void operator()(csv_parser* p) const {
         csv_free(p);
@@ -76,13 +83,15 @@ CsvTable ReadCsv(std::string_view text) {
     table.delimiter = DetectDelimiter(text);
 
     int line = 1;
-    for (unsigned char ch : text) {
-        if (IsBinaryByte(ch)) {
-            table.error = CsvReadError::Binary;
-            table.errorLine = line;
-            return table;
-        }
-        if (ch == '\n') ++line;
+    for (std::size_t pos = 0; pos < text.size(); ++line) {
+        const std::size_t end = LineEnd(text, pos);
+        for (unsigned char ch : text.substr(pos, end - pos))
+            if (IsBinaryByte(ch)) {
+                table.error = CsvReadError::Binary;
+                table.errorLine = line;
+                return table;
+            }
+        pos = end;
     }
 
     std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser{});
@@ -102,8 +111,7 @@ CsvTable ReadCsv(std::string_view text) {
     // Fed one line at a time so that the callbacks know the line they are on.
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        end = end == std::string_view::npos ? text.size() : end + 1;
+        const std::size_t end = LineEnd(text, pos);
         std::string_view chunk = text.substr(pos, end - pos);
         ++c.currentLine;
         if (!c.recordOpen && !c.pendingStart && !IsBlank(chunk)) c.pendingStart = c.currentLine;

@@ -1,17 +1,21 @@
 // Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/: data and alignment files of
 // a new image, the shipped language files and a settings file, user texts of every field, and
-// complete exchanges with the simulated radio recorded as the event streams the exchange targets
+// channel lists as CSV files and as copied grid text, and complete exchanges with the simulated
+// radio recorded as the event streams the exchange targets
 // read (every reply the radio gave, every timer that expired). Each recorded exchange is checked
 // to end as it should, so a seed always leads through a whole exchange.
 //
 // Usage: kv5208-fuzz-seeds SOURCE_DIR
 #include "align_commands.h"
+#include "channel_setup.h"
 #include "engine_driver.h"
 #include "exchange_setup.h"
 #include "fuzz_support.h"
 
+#include "codec/channel_table.h"
 #include "files/alignfile.h"
 #include "files/datafile.h"
+#include "interchange/channel_csv.h"
 #include "protocol/align_engine.h"
 #include "sim/sim_radio.h"
 #include "sim/sim_service.h"
@@ -169,6 +173,58 @@ void AlignSeed() {
     Seed("align", "session", out.data());
 }
 
+// A channel-list seed: its leading bytes, the image preset, then the text.
+void ChannelSeed(const std::string& target, const std::string& name, std::initializer_list<std::uint8_t> lead,
+                 const ChannelPreset& preset, std::string_view text) {
+    Output out;
+    for (std::uint8_t b : lead)
+        out.byte(b);
+    preset.To(out);
+    out.bytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    Seed(target, name, out.data());
+}
+
+// The state a preset sets up.
+kv::TALL PresetState(const ChannelPreset& preset) {
+    kv::TALL all = SeedState();
+    preset.Apply(all);
+    return all;
+}
+
+void ChannelListSeeds(const fs::path& source) {
+    // Memories 1 and 2 hold codes, 5 has length 0, 16 a broken length.
+    const ChannelPreset full{0xFFFF, {3, 8, 0, 0xFF}};
+    const ChannelPreset none{0, {3, 8, 0, 0xFF}};
+    const ChannelPreset some{0x0F0F, {3, 8, 0, 0xFF}};
+
+    // Files as the program exports them, into an empty image (every channel replaced) and into
+    // one with channels in use (the file's rows only, renumbering).
+    kv::TALL all = PresetState(full);
+    ChannelSeed("csv", "export-replace", {1}, none, kv::ExportChannelsCsv(all));
+    all = PresetState(some);
+    ChannelSeed("csv", "export-renumber", {2}, full, kv::ExportChannelsCsv(all));
+    ChannelSeed("csv", "other-tool", {2}, some,
+                ReadText(source / "tests" / "interchange" / "fixtures" / "other_tool.csv"));
+    ChannelSeed("csv", "semicolon", {0}, some,
+                "\xEF\xBB\xBFLocation;Name;Frequency;Duplex;Offset;Tone;rToneFreq;cToneFreq;DtcsCode;"
+                "DtcsPolarity;Mode;Power;BusyLock;Call1\r\n"
+                "1;Home;446,00625;;0;TSQL;88,5;88,5;023;NN;NFM;Low;Off;1\r\n"
+                "2;\"Hill; North\";433,5;split;438,5;DTCS;88,5;88,5;754;RN;FM;4,0W;;None\r\n"
+                "3;Far;145,5;+;0,6;;;;;;FM;;;\r\n");
+
+    // Channels copied from the grid (its first columns, and every column), and text from a
+    // spreadsheet: other columns in another order, another language, CRLF line ends.
+    all = PresetState(full);
+    ChannelSeed("paste", "copied", {3, 0}, some, kv::ChannelsToText(all, {1, 2, 3, 4, 5}, GridTableTexts(false)));
+    ChannelSeed("paste", "copied-all-columns", {9, 1}, some,
+                kv::ChannelsToText(all, {2, 3, 4, 6}, GridTableTexts(true)));
+    ChannelSeed("paste", "spreadsheet", {1, 1}, some,
+                "TX Power\t接收频率\tQT/DQT Dec\tCall-1\tScan\tTX Frequency\r\n"
+                "低\t435,1\t67.0\t1\tDel\t440.1\r\n"
+                "high\t\t\t\t\t\r\n"
+                "High\t479.9875\tD023I\t无\tAdd\t\r\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +267,8 @@ int main(int argc, char** argv) {
     Seed("usertext", "factory", 7,
          std::string("\x05") + "North" + "\x06" + " 1234 " + "\x08" + "SN-00042" + "\x13" + "2024-03-05 14:07:09" +
              "Welcome to the KV-5208, programmed on the bench.");
+
+    ChannelListSeeds(source);
 
     // Complete exchanges with the simulated radio.
     ExchangeSeed("read", ExchangeKind::Read, 0, Outcome::Success);

@@ -1,12 +1,13 @@
 # The fuzz targets: target NAME is fuzz_NAME.cpp with its seed corpus in corpus/NAME/. Adding a
 # target is a source file, a name here and a folder of seeds.
-set(KV_FUZZ_TARGETS datafile alignfile ini usertext exchange align)
+set(KV_FUZZ_TARGETS datafile alignfile ini usertext exchange align csv paste)
 set(KV_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 # The shared driver of the targets and the seed generator.
 set(KV_FUZZ_SUPPORT
     ${KV_FUZZ_DIR}/fuzz_support.cpp
     ${KV_FUZZ_DIR}/engine_driver.cpp
-    ${KV_FUZZ_DIR}/exchange_setup.cpp)
+    ${KV_FUZZ_DIR}/exchange_setup.cpp
+    ${KV_FUZZ_DIR}/channel_setup.cpp)
 
 # The driver library and one executable per target from its source and `main_sources`.
 function(kv_fuzz_targets prefix main_sources)

@@ -248,6 +248,7 @@ TEST(ChannelCsv, SpreadsheetFilesAreRead) {
     };
     const Case cases[] = {
         {"BOM and CRLF", "\xEF\xBB\xBFLocation,Frequency,Mode\r\n1,446.5,NFM\r\n2,447.0,FM\r\n", {2, 3}},
+        {"CR line ends", "Location,Frequency,Mode\r\r1,446.5,NFM\r2,447.0,FM\r", {3, 4}},
         {"semicolons with decimal commas",
          "Location;Frequency;Duplex;Offset;Mode\n1;446,5;+;0,5;NFM\n2;447;;0;FM\n",
          {2, 3}},
@@ -280,6 +281,15 @@ TEST(ChannelCsv, SpreadsheetFilesAreRead) {
     kv::TChannel ch;
     ASSERT_TRUE(kv::DecodeChannel(all, 1, ch));
     EXPECT_EQ(ch.TxFreq, 447.0);
+
+    // Power in watts takes the decimal comma of such a file too.
+    auto plan = kv::ImportChannelsCsv(all, "Location;Frequency;Power\n1;446,5;4,0W\n2;447;0,5W\n", {});
+    ASSERT_TRUE(plan.ok);
+    EXPECT_EQ(plan.Skipped(), 0) << kv::CsvReportLines(plan)[0];
+    ASSERT_TRUE(kv::DecodeChannel(all, 1, ch));
+    EXPECT_EQ(ch.Power, 1);
+    ASSERT_TRUE(kv::DecodeChannel(all, 2, ch));
+    EXPECT_EQ(ch.Power, 0);
 }
 
 TEST(ChannelCsv, BadFilesAreRefusedWithLineAndColumnAndTheImageUnchanged) {
@@ -298,6 +308,8 @@ TEST(ChannelCsv, BadFilesAreRefusedWithLineAndColumnAndTheImageUnchanged) {
          "line 1: the header has no Frequency column"},
         {"text in the frequency", header + "1,,446.0\n2,,abc\n",
          "line 3, column 3 (Frequency): \"abc\" is not a number"},
+        {"text in the frequency, CR line ends", "Location,Frequency\r1,446.0\r2,abc\r",
+         "line 3, column 2 (Frequency): \"abc\" is not a number"},
         {"empty frequency", header + "1,,\n", "line 2, column 3 (Frequency): \"\" is not a number"},
         {"text in the location", header + "one,,446.0\n",
          "line 2, column 1 (Location): \"one\" is not a number"},
