@@ -13,6 +13,11 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+
+namespace kv {
+class TrafficTrace;
+}
 
 namespace kv::io {
 
@@ -46,6 +51,13 @@ class EngineLink : public QObject {
     // The user cancelled: nothing more is sent, the engine ends the exchange.
     void cancel();
     bool isRunning() const { return engine_ != nullptr; }
+
+    // Writes the traffic of the exchanges started from now on into the trace log `path` (appended
+    // to); an empty path: no trace log. A log that cannot be opened is left out with the reason in
+    // traceError(); the exchange runs all the same.
+    void setTraceFile(const QString& path);
+    QString traceFile() const { return tracePath_; }
+    QString traceError() const { return traceError_; }
 
   signals:
     void portOpened();
@@ -83,6 +95,9 @@ class EngineLink : public QObject {
     protocol::Engine* engine_ = nullptr;
 
   private:
+    void traceBegin();
+    void traceEnd(protocol::Outcome outcome, const QString& key);
+
     struct Event {
         enum Kind { Bytes, Timer, LineError } kind = Bytes;
         protocol::Bytes bytes;
@@ -99,6 +114,9 @@ class EngineLink : public QObject {
     bool pumping_ = false;
     std::deque<protocol::Action> actions_;
     std::deque<Event> events_;
+    QString tracePath_;
+    QString traceError_;
+    std::shared_ptr<TrafficTrace> trace_; // while an exchange runs with a trace log
 };
 
 } // namespace kv::io
