@@ -31,8 +31,17 @@ bool IsDigit(char c) {
 } // namespace
 
 std::string BackupFolder(const FolderEnvironment& env) {
-    const std::string settings = SettingsFolder(env);
-    if (!env.programHome.empty() || settings == env.executableFolder) return settings + "backups/";
+    return BackupFolderOf(SettingsFolder(env), env);
+}
+
+std::string BackupFolderOf(const std::string& settingsFolder, const FolderEnvironment& env) {
+    const std::string settings = WithSlash(settingsFolder);
+    // Settings in the user's configuration folder: the backups are the user's data. Settings in a
+    // folder of the program's own: the backups stay with them.
+    FolderEnvironment user = env;
+    user.programHome.clear();
+    user.executableFolder = "/nonexistent/"; // no settings beside a program here
+    if (!env.programHome.empty() || settings != SettingsFolder(user)) return settings + "backups/";
     std::string base;
     if (!env.dataHome.empty() && env.dataHome.front() == '/')
         base = WithSlash(env.dataHome);

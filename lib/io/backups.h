@@ -19,6 +19,8 @@ inline constexpr int kBackupsKept = 200;
 // settings in a folder of its own ($KV5208_HOME, or beside the program in portable use); otherwise
 // $XDG_DATA_HOME/kv5208/backups/ (default ~/.local/share/kv5208/backups/). It need not exist yet.
 std::string BackupFolder(const FolderEnvironment& env);
+// The same for a program that keeps its settings in `settingsFolder` (ending with '/').
+std::string BackupFolderOf(const std::string& settingsFolder, const FolderEnvironment& env);
 
 // The radio's serial number as it may stand in a file name: the printable characters of the
 // serial-number record, others left out, blanks at both ends removed and inner ones made '_';

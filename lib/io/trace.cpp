@@ -1,6 +1,9 @@
 #include "io/trace.h"
 
+#include "config/ini.h"
+#include "config/sysinfo.h"
 #include "protocol/frames.h"
+#include "state/tall.h"
 
 #include <cerrno>
 #include <chrono>
@@ -35,6 +38,22 @@ std::int64_t SystemMs() {
 }
 
 } // namespace
+
+std::string TraceLogSetting(const TALL& all) {
+    return IniFile::Load(all.ProgramFolder + kSysInfoFile).Get(kSysInfoSection, "TraceLog", "");
+}
+
+bool SaveTraceLogSetting(const TALL& all, const std::string& path, std::string* error) {
+    const std::string file = all.ProgramFolder + kSysInfoFile;
+    std::string loadError;
+    IniFile ini = IniFile::Load(file, &loadError);
+    if (!loadError.empty()) {
+        if (error) *error = loadError;
+        return false;
+    }
+    ini.Set(kSysInfoSection, "TraceLog", path);
+    return ini.Save(file, error);
+}
 
 std::string TraceBytes(const Bytes& frame, bool sent) {
     std::size_t maskFrom = frame.size();

@@ -14,6 +14,14 @@
 
 namespace kv {
 
+struct TALL;
+
+// The program's trace log setting: the file named by "TraceLog" in section [SysInfo] of SysInfo.Ini
+// in the settings folder; empty: no trace log.
+std::string TraceLogSetting(const TALL& all);
+// Sets it (empty: no trace log), keeping every other line of SysInfo.Ini; false with the reason.
+bool SaveTraceLogSetting(const TALL& all, const std::string& path, std::string* error = nullptr);
+
 // The frame's bytes in hexadecimal, "50 52 4F", with "**" for each byte that carries a password.
 // `sent`: the frame goes from the computer to the radio.
 std::string TraceBytes(const protocol::Bytes& frame, bool sent);
