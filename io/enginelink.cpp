@@ -29,7 +29,7 @@ void EngineLink::traceBegin() {
     std::string error;
     trace_ = TrafficTrace::ToFile(QFile::encodeName(tracePath_).toStdString(), &error);
     traceError_ = QString::fromLocal8Bit(error.c_str());
-    if (trace_) trace_->begin("exchange started");
+    if (trace_) trace_->begin("exchange started", QFile::encodeName(tracePortName()).toStdString());
 }
 
 void EngineLink::traceEnd(Outcome outcome, const QString& key) {

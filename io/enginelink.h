@@ -77,6 +77,8 @@ class EngineLink : public QObject {
     virtual void stopClock() = 0;
     // An exchange starts (its engine's start() is next) and ends (before finished()).
     virtual void exchangeStarting() {}
+    // The port the trace log names on its lines; empty: none.
+    virtual QString tracePortName() const { return {}; }
     virtual void exchangeEnding() {}
 
     // The driver's core.

@@ -105,13 +105,14 @@ std::string TrafficTrace::stamp() const {
 }
 
 void TrafficTrace::line(const std::string& direction, const Bytes& bytes, bool sent) {
-    sink_(stamp() + " " + direction + " " + TraceBytes(bytes, sent));
+    sink_(stamp() + (port_.empty() ? "" : " " + port_) + " " + direction + " " + TraceBytes(bytes, sent));
 }
 
-void TrafficTrace::begin(const std::string& what) {
+void TrafficTrace::begin(const std::string& what, const std::string& port) {
     pending_.clear();
     awaited_ = 0;
-    sink_(stamp() + " -- " + what);
+    port_ = port;
+    sink_(stamp() + (port_.empty() ? "" : " " + port_) + " -- " + what);
 }
 
 void TrafficTrace::sent(const Bytes& frame, int replyLength) {
@@ -143,7 +144,7 @@ void TrafficTrace::flush() {
 void TrafficTrace::end(const std::string& how) {
     flush();
     awaited_ = 0;
-    sink_(stamp() + " -- " + how);
+    sink_(stamp() + (port_.empty() ? "" : " " + port_) + " -- " + how);
 }
 
 } // namespace kv

@@ -37,8 +37,9 @@ class TrafficTrace {
     // cannot be opened.
     static std::unique_ptr<TrafficTrace> ToFile(const std::string& path, std::string* error = nullptr);
 
-    // An exchange starts; `what` says which.
-    void begin(const std::string& what);
+    // An exchange starts; `what` says which. A non-empty `port` names the port on every line, so
+    // that the exchanges of several ports can share one log.
+    void begin(const std::string& what, const std::string& port = "");
     // A frame goes to the radio; `replyLength` bytes are the reply it awaits (0: none).
     void sent(const protocol::Bytes& frame, int replyLength);
     // Bytes came from the radio. They are gathered into the reply awaited and written as one line
@@ -54,6 +55,7 @@ class TrafficTrace {
 
     Sink sink_;
     Clock clock_;
+    std::string port_;
     protocol::Bytes pending_;
     std::size_t awaited_ = 0;
     std::shared_ptr<std::ofstream> file_;

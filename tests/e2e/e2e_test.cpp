@@ -218,6 +218,7 @@ TEST_F(EndToEnd, TraceLogHoldsTheFramesOfAReadAndAWrite) {
     EXPECT_EQ(count(read, " radio>PC 57 "), blockReads);
     EXPECT_EQ(count(read, " PC>radio 4D ** **"), 1); // the identification frame, masked
     EXPECT_EQ(count(read, " -- ended (ReadOk)"), 1);
+    EXPECT_EQ(count(read, " " + Port() + " PC>radio "), count(read, " PC>radio ")); // lines name the port
 
     // A write's log replaces the read's.
     r = Cli({"write", "--port", Port(), Path("read.dat"), "--trace", trace});

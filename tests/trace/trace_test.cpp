@@ -77,7 +77,11 @@ TEST(Trace, RepliesArriveInPiecesAndAreWrittenWhole) {
     trace.sent({0x45}, 1);
     trace.received(Text("Q"));
     trace.end("ended");
-    ASSERT_EQ(lines.size(), 9u);
+    // With a port, every line names it.
+    trace.begin("again", "/dev/ttyUSB1");
+    trace.sent({0x45}, 0);
+    trace.end("ended");
+    ASSERT_EQ(lines.size(), 12u);
     const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
     for (const auto& l : lines)
         EXPECT_TRUE(std::regex_search(l, stamp)) << l;
@@ -88,6 +92,9 @@ TEST(Trace, RepliesArriveInPiecesAndAreWrittenWhole) {
         const std::string tail = tails[i];
         EXPECT_EQ(lines[i].substr(23), tail) << i;
     }
+    EXPECT_EQ(lines[9].substr(23), " /dev/ttyUSB1 -- again");
+    EXPECT_EQ(lines[10].substr(23), " /dev/ttyUSB1 PC>radio 45");
+    EXPECT_EQ(lines[11].substr(23), " /dev/ttyUSB1 -- ended");
 }
 
 // A reading of a radio with a password, through the link the windows use, in virtual time.
