@@ -11,10 +11,11 @@ namespace kvcli {
 
 int CmdWrite(const Args& input) {
     Args args = input;
-    const char* usage = "write --port PORT FILE.dat [--factory] [--alignment]";
+    const char* usage = "write --port PORT FILE.dat [--factory] [--alignment] [--trace FILE]";
     auto port = TakeOption(args, "--port", "-p");
     const bool factory = TakeFlag(args, "--factory");
     const bool alignment = TakeFlag(args, "--alignment");
+    TakeTraceOption(args);
     ExpectPositional(args, 1, usage);
     if (!port) throw Failure{std::string("usage: kv5208-cli ") + usage};
     const std::string file = args[0];

@@ -20,6 +20,9 @@ void PrintUsage(std::ostream& out) {
     }
     out << lead << "kv5208-cli COMMAND --help\n";
     out << "  or:  kv5208-cli --version\n";
+    out << "\nExit status:\n";
+    for (const auto& s : kvcli::ExitStatuses())
+        out << "  " << s.status << "  " << s.meaning << "\n";
 }
 
 } // namespace
@@ -27,7 +30,7 @@ void PrintUsage(std::ostream& out) {
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(argc < 2 ? std::cerr : std::cout);
-        return argc < 2 ? 2 : 0;
+        return argc < 2 ? kvcli::kExitUsage : kvcli::kExitOk;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         std::cout << "kv5208-cli " << KV_VERSION << "\n";
@@ -46,13 +49,15 @@ int main(int argc, char** argv) {
             return c.run(args);
         } catch (const kvcli::Failure& f) {
             std::cerr << "kv5208-cli " << c.name << ": " << f.message << "\n";
+            // A failure that shows the usage line is a usage error whichever command raised it.
+            if (f.status == kvcli::kExitFailure && f.message.rfind("usage: ", 0) == 0) return kvcli::kExitUsage;
             return f.status;
         } catch (const std::exception& e) {
             std::cerr << "kv5208-cli " << c.name << ": " << e.what() << "\n";
-            return 1;
+            return kvcli::kExitFailure;
         }
     }
     std::cerr << "kv5208-cli: unknown command \"" << argv[1] << "\"\n";
     PrintUsage(std::cerr);
-    return 2;
+    return kvcli::kExitUsage;
 }

@@ -15,6 +15,18 @@
 
 namespace kvcli {
 
+namespace {
+
+// The exit status of an exchange that did not succeed.
+int ExitStatusOf(const kv::io::ExchangeResult& r) {
+    if (r.outcome == kv::protocol::Outcome::Cancelled) return kExitFailure;
+    if (r.messageKey == "PortError") return kExitPort;
+    if (r.messageKey == "ModError") return kExitModel;
+    return kExitRadio;
+}
+
+} // namespace
+
 std::string RunRadioExchange(const std::string& port, kv::protocol::Engine& engine, const std::string& activity) {
     // The hello frame carries a letter derived from the port's number: a name without one cannot
     // start an exchange. Say so before touching the line.
@@ -22,7 +34,8 @@ std::string RunRadioExchange(const std::string& port, kv::protocol::Engine& engi
         kv::protocol::PortNumber(port);
     } catch (const std::exception& e) {
         throw Failure{Texts().PortError + " (" + e.what() +
-                      ": the port name must end in a number, e.g. ttyUSB0 or /tmp/kv-sim0)"};
+                      ": the port name must end in a number, e.g. ttyUSB0 or /tmp/kv-sim0)",
+                      kExitPort};
     }
 
     std::unique_ptr<QCoreApplication> app;
@@ -34,6 +47,7 @@ std::string RunRadioExchange(const std::string& port, kv::protocol::Engine& engi
     kv::io::ExchangeOptions options;
     options.progress = TerminalProgressBar(activity);
     options.message = [](const std::string& key) { std::cerr << Texts().Text(key) << "\n"; };
+    options.traceFile = TraceFile();
     const kv::io::ExchangeResult r = kv::io::RunExchange(port, engine, options);
     options.progress = nullptr; // ends the bar's line before any message of the ending
 
@@ -42,7 +56,7 @@ std::string RunRadioExchange(const std::string& port, kv::protocol::Engine& engi
     std::string text = r.messageKey.empty() ? activity + " cancelled" : Texts().Text(r.messageKey);
     if (!r.portReason.empty()) text += " (" + port + ": " + r.portReason + ")";
     if (r.safetyStop) text += " (no end of the exchange in time)";
-    throw Failure{text};
+    throw Failure{text, ExitStatusOf(r)};
 }
 
 } // namespace kvcli

@@ -1,5 +1,8 @@
 #include "enginelink.h"
 
+#include "io/trace.h"
+
+#include <QFile>
 #include <QPointer>
 
 #include <algorithm>
@@ -15,6 +18,27 @@ EngineLink::~EngineLink() {
     engine_ = nullptr;
 }
 
+void EngineLink::setTraceFile(const QString& path) {
+    tracePath_ = path;
+    traceError_.clear();
+}
+
+void EngineLink::traceBegin() {
+    trace_.reset();
+    if (tracePath_.isEmpty()) return;
+    std::string error;
+    trace_ = TrafficTrace::ToFile(QFile::encodeName(tracePath_).toStdString(), &error);
+    traceError_ = QString::fromLocal8Bit(error.c_str());
+    if (trace_) trace_->begin("exchange started", QFile::encodeName(tracePortName()).toStdString());
+}
+
+void EngineLink::traceEnd(Outcome outcome, const QString& key) {
+    if (!trace_) return;
+    const char* how = outcome == Outcome::Success ? "ended" : outcome == Outcome::Cancelled ? "cancelled" : "failed";
+    trace_->end(std::string(how) + (key.isEmpty() ? std::string() : " (" + key.toStdString() + ")"));
+    trace_.reset();
+}
+
 void EngineLink::takeEngine(protocol::Engine& engine) {
     // A new exchange replaces one still running; the old engine hears nothing more.
     stopClock();
@@ -26,6 +50,7 @@ void EngineLink::takeEngine(protocol::Engine& engine) {
 
 void EngineLink::startEngine() {
     started_ = true;
+    traceBegin();
     exchangeStarting();
     protocol::Actions first;
     try {
@@ -69,6 +94,8 @@ void EngineLink::cancel() {
 }
 
 void EngineLink::deliverBytes(protocol::Bytes bytes) {
+    // Everything that crossed the line is traced, also bytes a purge will discard.
+    if (trace_ && engineStarted()) trace_->received(bytes);
     deliver({Event::Bytes, std::move(bytes), 0});
 }
 
@@ -149,8 +176,11 @@ void EngineLink::performOne(const Action& a) {
         dropTimerEvents(a.timer);
         carryOut(a);
         return;
-    case ActionKind::Wait:
     case ActionKind::Send:
+        if (trace_) trace_->sent(a.bytes, a.replyLength);
+        carryOut(a);
+        return;
+    case ActionKind::Wait:
         carryOut(a);
         return;
     case ActionKind::Progress:
@@ -166,6 +196,7 @@ void EngineLink::performOne(const Action& a) {
 }
 
 void EngineLink::finish(Outcome outcome, const QString& key, bool closeWindow) {
+    traceEnd(outcome, key);
     exchangeEnding();
     engine_ = nullptr;
     started_ = false;

@@ -13,6 +13,11 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+
+namespace kv {
+class TrafficTrace;
+}
 
 namespace kv::io {
 
@@ -47,6 +52,13 @@ class EngineLink : public QObject {
     void cancel();
     bool isRunning() const { return engine_ != nullptr; }
 
+    // Writes the traffic of the exchanges started from now on into the trace log `path` (appended
+    // to); an empty path: no trace log. A log that cannot be opened is left out with the reason in
+    // traceError(); the exchange runs all the same.
+    void setTraceFile(const QString& path);
+    QString traceFile() const { return tracePath_; }
+    QString traceError() const { return traceError_; }
+
   signals:
     void portOpened();
     void portFailed(const QString& reason);
@@ -65,6 +77,8 @@ class EngineLink : public QObject {
     virtual void stopClock() = 0;
     // An exchange starts (its engine's start() is next) and ends (before finished()).
     virtual void exchangeStarting() {}
+    // The port the trace log names on its lines; empty: none.
+    virtual QString tracePortName() const { return {}; }
     virtual void exchangeEnding() {}
 
     // The driver's core.
@@ -83,6 +97,9 @@ class EngineLink : public QObject {
     protocol::Engine* engine_ = nullptr;
 
   private:
+    void traceBegin();
+    void traceEnd(protocol::Outcome outcome, const QString& key);
+
     struct Event {
         enum Kind { Bytes, Timer, LineError } kind = Bytes;
         protocol::Bytes bytes;
@@ -99,6 +116,9 @@ class EngineLink : public QObject {
     bool pumping_ = false;
     std::deque<protocol::Action> actions_;
     std::deque<Event> events_;
+    QString tracePath_;
+    QString traceError_;
+    std::shared_ptr<TrafficTrace> trace_; // while an exchange runs with a trace log
 };
 
 } // namespace kv::io

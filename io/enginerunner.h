@@ -62,6 +62,7 @@ class EngineRunner : public EngineLink {
     void stopClock() override;
     void exchangeStarting() override;
     void exchangeEnding() override;
+    QString tracePortName() const override { return portName_; }
 
   private:
     void beginOpening();

@@ -11,6 +11,7 @@ ExchangeResult RunExchange(const std::string& portName, protocol::Engine& engine
     EngineRunner runner;
     runner.setBaudRate(options.baudRate);
     runner.setRecordTranscript(options.recordTranscript);
+    runner.setTraceFile(QString::fromStdString(options.traceFile));
     QEventLoop loop;
     bool done = false;
     QObject::connect(&runner, &EngineRunner::progress, [&](int pos, int max) {

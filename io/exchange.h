@@ -15,6 +15,8 @@ struct ExchangeOptions {
     // every exchange well before; this guards against a fault of the program).
     int safetyMs = 120000;
     bool recordTranscript = false;
+    // The trace log the exchange's traffic is appended to; empty: none.
+    std::string traceFile;
     std::function<void(int pos, int max)> progress;
     std::function<void(const std::string& key)> message;
 };

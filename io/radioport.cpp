@@ -91,6 +91,18 @@ QString AccessHint(const QString& devicePath) {
     return QStringLiteral("To use %1, %2.").arg(devicePath, how);
 }
 
+bool HeldByAnotherProgram(const QString& devicePath) {
+    // The serial port driver reports a device that another program holds (its lock file, or the
+    // device opened for exclusive use) as a permission error; with read and write access granted,
+    // that is what the error means.
+    const QByteArray path = QFile::encodeName(devicePath);
+    return ::access(path.constData(), R_OK | W_OK) == 0;
+}
+
+QString PortInUseText(const QString& devicePath) {
+    return QStringLiteral("%1 is in use by another program; close that program and try again").arg(devicePath);
+}
+
 bool OpenRadioPort(QSerialPort& port, const QString& portName, int baudRate, QString* reason) {
     port.close();
     const QString device = PortDevicePath(portName);
@@ -104,7 +116,10 @@ bool OpenRadioPort(QSerialPort& port, const QString& portName, int baudRate, QSt
             *reason = port.errorString();
             if (port.error() == QSerialPort::PermissionError) {
                 const QString hint = AccessHint(device);
-                if (!hint.isEmpty()) *reason += QStringLiteral(". ") + hint;
+                if (!hint.isEmpty())
+                    *reason += QStringLiteral(". ") + hint;
+                else if (HeldByAnotherProgram(device))
+                    *reason = PortInUseText(device);
             }
         }
         port.close();

@@ -46,4 +46,10 @@ bool OpenRadioPort(QSerialPort& port, const QString& portName, int baudRate, QSt
 // user already has read and write access or the device does not exist.
 QString AccessHint(const QString& devicePath);
 
+// Whether a device the serial port driver refused with a permission error is held by another
+// program: the user has read and write access to it.
+bool HeldByAnotherProgram(const QString& devicePath);
+// The reason given for a port held by another program: "/dev/ttyUSB0 is in use by another program; ...".
+QString PortInUseText(const QString& devicePath);
+
 } // namespace kv::io

@@ -9,7 +9,8 @@
 
 namespace kv::gui {
 
-// A new link for one window; the serial port driver opens ports at the state's line speed.
+// A new link for one window; the serial port driver opens ports at the state's line speed. The
+// link writes the trace log of the settings, when one is set.
 std::unique_ptr<io::EngineLink> MakeRadioLink(AppState& state);
 
 } // namespace kv::gui

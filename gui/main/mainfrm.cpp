@@ -15,6 +15,8 @@
 #include "exchange/portchoice.h"
 #include "files/datafile.h"
 #include "interchange/channellists.h"
+#include "io/backups.h"
+#include "io/trace.h"
 #include "state/models.h"
 
 #include <QAction>
@@ -41,6 +43,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 
 namespace kv::gui {
 
@@ -55,6 +58,7 @@ enum Command {
     kPrint = 5,
     kPrintPreview = 6,
     kExit = 7,
+    kOpenBackup = 8,
     kChsInfo = 10,
     kChsEdit = 11,
     kKeyFun = 12,
@@ -72,6 +76,7 @@ enum Command {
     kModel = 30,
     kPort = 31,
     kLanguage = 32,
+    kTraceLog = 33,
     kTreeView = 40,
     kToolBar = 41,
     kStatusBar = 42,
@@ -128,6 +133,7 @@ constexpr int kDebugMenu = 4;
 constexpr EntryDef kEntries[] = {
     {0, "nNew_File", kNew, "&New", Qt::Key_N, "", false, Separator::None},
     {0, "nOpen_File", kOpen, "&Open", Qt::Key_O, "", false, Separator::None},
+    {0, "nOpen_Backup", kOpenBackup, "Open &Backup...", 0, "", false, Separator::None},
     {0, "nSave_File", kSave, "&Save", Qt::Key_S, "", false, Separator::None},
     {0, "nSave_File2", kSaveAs, "Save &As", Qt::Key_A, "", false, Separator::Shown},
     {0, "nImport_Chs", kImportChannels, "&Import Channels...", 0, "", false, Separator::None},
@@ -153,6 +159,7 @@ constexpr EntryDef kEntries[] = {
     {3, "nMode_Sels", kModel, "&Model Information", 0, "", false, Separator::Shown},
     {3, "nPort_Sels", kPort, "&Communication Port", 0, "", false, Separator::None},
     {3, "nLang_Sels", kLanguage, "Language File Setup", 0, "", false, Separator::None},
+    {3, "nTrace_Log", kTraceLog, "Log Radio &Traffic to a File...", 0, "", false, Separator::None},
     {4, "nDebugSetting", kDebugSetting, "Debug Setting", 0, "", true, Separator::None},
     {4, "nFactorySetting", kFactorySetting, "Factory Setting", 0, "", false, Separator::None},
     {5, "nTree_Show", kTreeView, "Tree &View", 0, "", false, Separator::Shown},
@@ -254,6 +261,7 @@ constexpr int kPanelWidths[kStatusPanelCount] = {30, 80, 80, 110, 120, 120, 100,
 constexpr int kTreeWidth = 185;
 constexpr int kTimerMs = 1000;
 constexpr const char* kDataFilter = "Data File(*.dat)";
+constexpr const char* kTraceFilter = "Trace Log(*.log)";
 constexpr int kTagRole = Qt::UserRole;
 
 ChildKind KindOf(int tag, bool& known) {
@@ -336,6 +344,12 @@ TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), st
     clRedo_->setObjectName("clRedo");
     clChange_ = new QLabel("Change", this);
     clChange_->setObjectName("clChange");
+    clTraceOn_ = new QLabel("Radio traffic is logged to %1. Stop logging?", this);
+    clTraceOn_->setObjectName("clTraceOn");
+    clTraceOn_->hide();
+    clBackupError_ = new QLabel("The reading could not be kept among the backups: %1", this);
+    clBackupError_->setObjectName("clBackupError");
+    clBackupError_->hide();
     cxCom_ = new QComboBox(this);
     cxCom_->setObjectName("cxCom");
     cxCom_->setProperty("kvTag", -2);
@@ -814,6 +828,12 @@ void TfMainFrm::Dispatch(int tag) {
     case kOpen:
         OpenFile();
         break;
+    case kOpenBackup:
+        OpenBackup();
+        break;
+    case kTraceLog:
+        ChooseTraceLog();
+        break;
     case kSave:
         SaveFile();
         break;
@@ -824,6 +844,7 @@ void TfMainFrm::Dispatch(int tag) {
     case kReadRadio: {
         bool succeeded = false;
         if (ShowReadRadio(state_, this, succeeded) && succeeded) {
+            KeepBackup();
             fileName_.clear();
             UpdateStatus();
             BuildTree();
@@ -956,6 +977,45 @@ void TfMainFrm::ResetImage() {
     state_.all.Modified = 0;
     history_.Reset(state_.all);
     UpdateEditActions();
+}
+
+std::string TfMainFrm::BackupFolder() const {
+    return kv::BackupFolderOf(state_.all.ProgramFolder, kv::CurrentFolderEnvironment());
+}
+
+void TfMainFrm::KeepBackup() {
+    // The reading as it came from the radio, before any change of the user's.
+    const kv::BackupResult r = kv::SaveBackup(state_.all, BackupFolder(), kv::LocalTimeNow());
+    if (!r.ok) ShowError(clBackupError_->text().arg(QString::fromLocal8Bit(r.error.c_str())));
+}
+
+void TfMainFrm::OpenBackup() {
+    if (!AskSaveChanges()) return;
+    // The folder is made on the first reading; made here, the dialog opens in it before that too.
+    const std::string folder = BackupFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const QString path = AskFileName(state_, this, false, MenuText("nOpen_Backup"), Q(folder), kDataFilter);
+    if (path.isEmpty()) return;
+    OpenDataFile(path);
+}
+
+void TfMainFrm::ChooseTraceLog() {
+    const std::string current = kv::TraceLogSetting(state_.all);
+    std::string next;
+    if (!current.empty()) {
+        // Logging: the entry offers to stop it.
+        if (ShowMessageBox(state_, Q(state_.lang.Confirmation), clTraceOn_->text().arg(Q(current)), kMsgYesNo,
+                           this) != kResultYes)
+            return;
+    } else {
+        const QString path = AskFileName(state_, this, true, MenuText("nTrace_Log"), Q(state_.all.ProgramFolder),
+                                         kTraceFilter);
+        if (path.isEmpty()) return;
+        next = S(path);
+    }
+    std::string error;
+    if (!kv::SaveTraceLogSetting(state_.all, next, &error)) ShowError(QString::fromLocal8Bit(error.c_str()));
 }
 
 void TfMainFrm::OpenFile() {

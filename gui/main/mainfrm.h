@@ -100,6 +100,13 @@ class TfMainFrm : public QMainWindow, public MainServices {
     // New without its save question: the reset image, no file name, a fresh Channel Information.
     void ResetImage();
     void OpenFile();
+    // File > Open Backup...: the open dialog in the backups folder.
+    void OpenBackup();
+    // Keeps the image just read among the backups.
+    void KeepBackup();
+    std::string BackupFolder() const;
+    // Setup > Log Radio Traffic to a File...: chooses the trace log, or stops logging.
+    void ChooseTraceLog();
     bool SaveFile();
     bool WriteFile(const QString& path);
     void ChooseModel();
@@ -143,6 +150,8 @@ class TfMainFrm : public QMainWindow, public MainServices {
     QLabel* clUndo_ = nullptr;   // "&Undo %1"
     QLabel* clRedo_ = nullptr;   // "&Redo %1"
     QLabel* clChange_ = nullptr; // label of a change no window named
+    QLabel* clTraceOn_ = nullptr;     // "Radio traffic is logged to %1. Stop logging?"
+    QLabel* clBackupError_ = nullptr; // "The reading could not be kept among the backups: %1"
     UndoHistory history_;
     QTimer* timer_ = nullptr;
     std::array<QLabel*, kStatusPanelCount> panels_{};

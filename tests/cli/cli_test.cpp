@@ -519,4 +519,43 @@ TEST_F(Cli, UnknownCommandsAndUsage) {
     EXPECT_NE(Cmd({"dump", Path("x.dat")}).status, 0);
 }
 
+TEST_F(Cli, ExitStatusTellsTheKindOfFailure) {
+    const std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    std::ofstream(Path("cut.dat")) << "KV5208B" << std::string(100, '\xFF');
+    fs::create_directories(Path("folder.dat"));
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+    };
+    const Case cases[] = {
+        {{"read", "--port", "ttyUSB0"}, 2},                        // -o missing
+        {{"read", "--port", "ttyUSB0", "-o", file, "--bogus"}, 2}, // unknown option
+        {{"show"}, 2},
+        {{"set-channel", file, "1", "rx=440", "-o"}, 2}, // option without its value
+        {{"show", Path("missing.dat")}, 7},
+        {{"show", Path("cut.dat")}, 7},
+        {{"write", "--port", "ttyUSB0", Path("missing.dat")}, 7},
+        // The output file is checked before the port is touched: no port is needed to find it out.
+        {{"read", "--port", Path("nothing0"), "-o", Path("no-such-dir/read.dat")}, 7},
+        {{"read", "--port", Path("nothing0"), "-o", Path("folder.dat")}, 7},
+        {{"read", "--port", Path("nothing0"), "-o", Path("read.dat")}, 3},
+        {{"read", "--port", "noNumber", "-o", Path("read.dat")}, 3},
+        {{"set-channel", file, "99", "rx=440"}, 1},
+    };
+    for (const auto& c : cases) {
+        CliRun r = Cmd(c.words);
+        std::string line;
+        for (const auto& w : c.words)
+            line += w + " ";
+        EXPECT_EQ(r.status, c.status) << line << "\n" << r.err;
+        EXPECT_FALSE(r.err.empty()) << line;
+    }
+    EXPECT_FALSE(fs::exists(Path("read.dat")));
+    // The help lists them.
+    CliRun help = Cmd({"--help"});
+    EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+    EXPECT_NE(help.out.find("7  a data file cannot be read or written"), std::string::npos) << help.out;
+}
+
 } // namespace

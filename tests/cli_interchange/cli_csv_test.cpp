@@ -153,8 +153,8 @@ TEST_F(CliCsv, ARefusedFileWritesNothingAndNamesLineAndColumn) {
     EXPECT_FALSE(fs::exists(Path("out.dat")));
 
     EXPECT_NE(Cmd({"import", Path("radio.dat"), Path("missing.csv")}).status, 0);
-    EXPECT_EQ(Cmd({"import", Path("radio.dat")}).status, 1);
-    EXPECT_EQ(Cmd({"export", Path("radio.dat"), "--bogus"}).status, 1);
+    EXPECT_EQ(Cmd({"import", Path("radio.dat")}).status, 2); // usage
+    EXPECT_EQ(Cmd({"export", Path("radio.dat"), "--bogus"}).status, 2);
 }
 
 TEST_F(CliCsv, PrintWritesTheProgrammingSheetWithoutADisplay) {
@@ -173,7 +173,7 @@ TEST_F(CliCsv, PrintWritesTheProgrammingSheetWithoutADisplay) {
          {"KV-5208 Programming Sheet", "445.00000", "450.00000", "D023I", "462.56250", "Narrow"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
-    EXPECT_EQ(Cmd({"print", Path("radio.dat")}).status, 1); // -o is needed
+    EXPECT_EQ(Cmd({"print", Path("radio.dat")}).status, 2); // -o is needed: a usage error
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -33,8 +35,11 @@ class EndToEnd : public ::testing::Test {
         dir_ = fs::temp_directory_path() / ("kv5208-e2e-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
+        // Settings and backups of the tool's readings go to this test's folder, not the user's.
+        ::setenv("KV5208_HOME", (dir_ / "home").c_str(), 1);
     }
     void TearDown() override {
+        ::unsetenv("KV5208_HOME");
         StopSim(SIGTERM);
         fs::remove_all(dir_);
     }
@@ -159,23 +164,91 @@ TEST_F(EndToEnd, ReadCopiesTheRadiosMemoryIntoANewFile) {
     EXPECT_EQ(kvtest::Slice(read, 16, 528), kvtest::Slice(original, 16, 528));
 }
 
+TEST_F(EndToEnd, ReadKeepsABackupUnlessToldNot) {
+    const std::string radio = RadioFile();
+    kv::TALL withSerial = Load(radio);
+    const std::string serial = "SN4711";
+    std::copy(serial.begin(), serial.end(), withSerial.Image.begin() + 880);
+    withSerial.FactoryIncluded = 1; // the file carries the factory records, the serial number among them
+    ASSERT_TRUE(kv::SaveDataFile(withSerial, radio));
+    StartSim({"--memory", radio});
+    const fs::path backups = dir_ / "home" / "backups";
+    CliRun r = Cli({"read", "--port", Port(), "-o", Path("read.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(backups))
+        files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(kv5208-\d{8}-\d{6}-SN4711\.dat)"))) << name;
+    EXPECT_NE(r.err.find(files[0].string()), std::string::npos) << r.err;
+    EXPECT_EQ(kvtest::Slice(Load(files[0].string()), 16, 528), kvtest::Slice(Load(Path("read.dat")), 16, 528));
+
+    r = Cli({"read", "--port", Port(), "-o", Path("again.dat"), "--no-backup"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 1);
+    // A failed reading leaves no backup either.
+    StopSim(SIGTERM);
+    StartSim({"--fault", "block-read:9:silent"});
+    EXPECT_EQ(Cli({"read", "--port", Port(), "-o", Path("failed.dat")}).status, 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 1);
+}
+
+TEST_F(EndToEnd, TraceLogHoldsTheFramesOfAReadAndAWrite) {
+    StartSim({"--demo", "--verbose"});
+    const std::string trace = Path("trace.log");
+    CliRun r = Cli({"read", "--port", Port(), "-o", Path("read.dat"), "--trace", trace, "--no-backup"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = [&] {
+        std::ifstream in(trace);
+        std::vector<std::string> all;
+        for (std::string l; std::getline(in, l);)
+            all.push_back(l);
+        return all;
+    };
+    auto count = [](const std::vector<std::string>& all, const std::string& part) {
+        return std::count_if(all.begin(), all.end(),
+                             [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    std::vector<std::string> read = lines();
+    // Every block read the simulator received is in the log, with the radio's answer.
+    const long blockReads = FramesReceived("block-read");
+    EXPECT_GT(blockReads, 30);
+    EXPECT_EQ(count(read, " PC>radio 52 "), blockReads);
+    EXPECT_EQ(count(read, " radio>PC 57 "), blockReads);
+    EXPECT_EQ(count(read, " PC>radio 4D ** **"), 1); // the identification frame, masked
+    EXPECT_EQ(count(read, " -- ended (ReadOk)"), 1);
+    EXPECT_EQ(count(read, " " + Port() + " PC>radio "), count(read, " PC>radio ")); // lines name the port
+
+    // A write's log replaces the read's.
+    r = Cli({"write", "--port", Port(), Path("read.dat"), "--trace", trace});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> write = lines();
+    EXPECT_EQ(count(write, " PC>radio 52 "), 0);
+    EXPECT_EQ(count(write, " PC>radio 57 "), FramesReceived("block-write"));
+    EXPECT_EQ(count(write, " -- ended (WriteOk)"), 1);
+    // An unwritable trace log is a file error found before the radio is asked anything.
+    EXPECT_EQ(Cli({"read", "--port", Port(), "-o", Path("x.dat"), "--trace", Path("no/trace.log")}).status, 7);
+}
+
 TEST_F(EndToEnd, FailedExchangesWriteNoFileAndSayWhy) {
     struct Case {
         std::vector<std::string> sim;
         const char* text;
+        int status; // 5: wrong model, 4: no or wrong answer from the radio
     };
     const Case cases[] = {
-        {{"--wrong-model"}, "Model Type Wrong."},
-        {{"--silent"}, "Please check all connections and communication port settings."},
-        {{"--fault", "ident:wrong"}, "Please check all connections and communication port settings."},
-        {{"--fault", "block-read:9:silent"}, "Please check all connections and communication port settings."},
-        {{"--unplug-after", "30"}, "Please check all connections and communication port settings."},
+        {{"--wrong-model"}, "Model Type Wrong.", 5},
+        {{"--silent"}, "Please check all connections and communication port settings.", 4},
+        {{"--fault", "ident:wrong"}, "Please check all connections and communication port settings.", 4},
+        {{"--fault", "block-read:9:silent"}, "Please check all connections and communication port settings.", 4},
+        {{"--unplug-after", "30"}, "Please check all connections and communication port settings.", 4},
     };
     for (const auto& c : cases) {
         StartSim(c.sim);
         const std::string out = Path("read.dat");
         CliRun r = Cli({"read", "--port", Port(), "-o", out});
-        EXPECT_NE(r.status, 0) << c.sim[0];
+        EXPECT_EQ(r.status, c.status) << c.sim[0];
         EXPECT_NE(r.err.find(c.text), std::string::npos) << c.sim[0] << ": " << r.err;
         EXPECT_FALSE(fs::exists(out)) << c.sim[0];
         StopSim(SIGTERM);
@@ -183,11 +256,12 @@ TEST_F(EndToEnd, FailedExchangesWriteNoFileAndSayWhy) {
 }
 
 TEST_F(EndToEnd, ReadIntoAnUnwritableFileIsNotReportedComplete) {
-    StartSim({});
+    StartSim({"--verbose"});
     CliRun r = Cli({"read", "--port", Port(), "-o", Path("no-such-dir/read.dat")});
-    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.status, 7); // a file error, found before the radio is asked anything
     EXPECT_EQ(r.out.find("Reading Completed."), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+    EXPECT_EQ(FramesReceived("hello"), 0);
 }
 
 TEST_F(EndToEnd, SecondSimulatorLeavesAServedLinkAlone) {
@@ -228,7 +302,7 @@ TEST_F(EndToEnd, DemonstrationMemoryHasChannelsToRead) {
 
 TEST_F(EndToEnd, MissingPortGivesTheSystemsReason) {
     CliRun r = Cli({"read", "--port", Path("nothing0"), "-o", Path("read.dat")});
-    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("Cannot Open Communication Port."), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Path("read.dat")));

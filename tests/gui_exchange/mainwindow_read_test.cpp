@@ -7,10 +7,13 @@
 #include "channels/chsinfo_model.h"
 #include "codec/channel.h"
 #include "config/sysinfo.h"
+#include "io/trace.h"
 #include "main/mainfrm.h"
 #include "state/models.h"
 #include "state/tall.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -260,6 +263,69 @@ TEST_F(MainWindowExchange, WriteSendsTheImageAndKeepsTheSession) {
     EXPECT_EQ(OpenWindows().size(), 2);
     EXPECT_EQ(RxText(1), "440.12500");
     EXPECT_EQ(RxText(5), "446.00000");
+}
+
+constexpr int kOpenBackupCommand = 8;
+constexpr int kTraceLogCommand = 33;
+
+TEST_F(MainWindowExchange, ReadKeepsABackupThatOpenBackupFinds) {
+    Radio().with([&](SimRadio& r) { r.memory() = VhfRadioMemory(); });
+    WhenModal("fReadRadio", [](QWidget* w) { Click(w, "btnOk"); });
+    main_->RunCommand(kReadCommand);
+    ASSERT_EQ(Messages(), std::vector<std::string>{"Reading Completed."});
+    const QDir backups(dir_.filePath("backups"));
+    const QStringList files = backups.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(",").toStdString();
+    EXPECT_TRUE(files[0].startsWith("kv5208-") && files[0].endsWith(".dat")) << files[0].toStdString();
+    EXPECT_EQ(state_.all.Modified, 1); // the backup is no save of the user's
+    const kv::RadioImage read = state_.all.Image;
+
+    // File > Open Backup... shows that folder and opens the chosen backup.
+    state_.all.Modified = 0;
+    QString shownFolder;
+    state_.hooks.fileDialog = [&](bool save, const QString&, const QString& folder, const QString&) {
+        EXPECT_FALSE(save);
+        shownFolder = folder;
+        return backups.filePath(files[0]);
+    };
+    kv::CreateChannel(state_.all, 9, "150.0");
+    state_.all.Modified = 0;
+    main_->RunCommand(kOpenBackupCommand);
+    EXPECT_EQ(QDir(shownFolder).canonicalPath(), backups.canonicalPath());
+    EXPECT_EQ(FileName(), backups.filePath(files[0]).toStdString());
+    EXPECT_TRUE(SameBytes(state_.all.Image, read, 16, 543));
+}
+
+TEST_F(MainWindowExchange, TraceLogSettingLogsTheExchangesUntilStopped) {
+    const QString log = dir_.filePath("traffic.log");
+    state_.hooks.fileDialog = [&](bool save, const QString&, const QString&, const QString&) {
+        EXPECT_TRUE(save);
+        return log;
+    };
+    main_->RunCommand(kTraceLogCommand);
+    EXPECT_EQ(kv::TraceLogSetting(state_.all), log.toStdString());
+
+    WhenModal("fReadRadio", [](QWidget* w) { Click(w, "btnOk"); });
+    main_->RunCommand(kReadCommand);
+    ASSERT_EQ(Messages(), std::vector<std::string>{"Reading Completed."});
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    EXPECT_EQ(text.count(" PC>radio 52 "), RadioFrames(FrameKind::BlockRead));
+    EXPECT_EQ(text.count(" radio>PC 57 "), RadioFrames(FrameKind::BlockRead));
+    EXPECT_EQ(text.count(" -- ended (ReadOk)"), 1);
+    const qint64 size = QFileInfo(log).size();
+
+    // The entry again: a question, Yes stops the logging.
+    messages_.clear();
+    main_->RunCommand(kTraceLogCommand);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].contains(log)) << messages_[0].toStdString();
+    EXPECT_EQ(kv::TraceLogSetting(state_.all), "");
+    WhenModal("fReadRadio", [](QWidget* w) { Click(w, "btnOk"); });
+    main_->RunCommand(kReadCommand);
+    EXPECT_EQ(QFileInfo(log).size(), size);
 }
 
 } // namespace

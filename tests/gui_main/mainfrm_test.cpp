@@ -101,7 +101,7 @@ TEST_F(MainFrm, MenusCarryTagsShortCutsAndHiddenEntries) {
         EXPECT_EQ(a->shortcut().toString(), r.shortcut);
         EXPECT_EQ(a->isVisible(), r.visible);
     }
-    const std::vector<QString> file = {"&New",           "&Open",         "&Save",          "Save &As",
+    const std::vector<QString> file = {"&New",           "&Open",         "Open &Backup...", "&Save",  "Save &As",
                                        "&Import Channels...", "Expor&t Channels...", "&Print", "Print Pre&view",
                                        "Export P&DF...", "&Exit"};
     auto* fileMenu = qobject_cast<QMenu*>(main->action("nNew_File")->parent());

@@ -1,7 +1,11 @@
 // Port names, line speeds and the advice given when a device may not be opened.
 #include "radioport.h"
 
+#include <QSerialPort>
+
 #include <gtest/gtest.h>
+
+#include <pty.h>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -78,6 +82,23 @@ TEST(RadioPort, AccessHintNamesTheOwningGroup) {
 TEST(RadioPort, NoAccessHintForAnOpenDeviceOrAMissingOne) {
     EXPECT_TRUE(kv::io::AccessHint("/dev/null").isEmpty());
     EXPECT_TRUE(kv::io::AccessHint("/nonexistent/ttyUSB9").isEmpty());
+}
+
+TEST(RadioPort, APortHeldByAnotherProgramIsSaidToBeInUse) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    QSerialPort holder, second;
+    QString reason;
+    ASSERT_TRUE(kv::io::OpenRadioPort(holder, name, 4800, &reason)) << reason.toStdString();
+    EXPECT_FALSE(kv::io::OpenRadioPort(second, name, 4800, &reason));
+    EXPECT_TRUE(reason.contains("in use by another program")) << reason.toStdString();
+    EXPECT_FALSE(reason.contains("ermission")) << reason.toStdString();
+    holder.close();
+    EXPECT_TRUE(kv::io::OpenRadioPort(second, name, 4800, &reason)) << reason.toStdString();
+    second.close();
+    ::close(slave);
+    ::close(master);
 }
 
 TEST(RadioPort, ListedPortsExistAndUsbPortsComeFirst) {

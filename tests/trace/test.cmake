@@ -1,0 +1,1 @@
+kv_test(trace kvio kvtestsupport)
