@@ -668,11 +668,30 @@ void TfMainFrm::ShowChildWindow(ChildKind kind) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         FreeMenuShortCuts(sub);
         children_[static_cast<std::size_t>(kind)] = sub;
+        sub->show();
+        FitFrame(sub);
     }
     sub->show();
     if (sub->isMinimized()) sub->showNormal();
     mdi_->setActiveSubWindow(sub);
     sub->widget()->setFocus();
+}
+
+void TfMainFrm::FitFrame(QMdiSubWindow* sub) {
+    // The editor took its size from its translated texts while it was first shown: the frame
+    // follows it, so it neither cuts the editor nor leaves a strip beside it, and it stays within
+    // the main window's room where the editor can shrink.
+    QWidget* child = sub->widget();
+    if (!child) return;
+    if (QLayout* layout = child->layout()) layout->activate();
+    const QSize area = mdi_->viewport()->size();
+    QSize size = sub->sizeHint();
+    if (!area.isEmpty()) size = size.boundedTo(area - QSize(sub->x(), sub->y()));
+    sub->resize(size.expandedTo(sub->minimumSizeHint()));
+    // A frame that cannot shrink moves towards the top left corner until it fits.
+    const int x = std::max(0, std::min(sub->x(), area.width() - sub->width()));
+    const int y = std::max(0, std::min(sub->y(), area.height() - sub->height()));
+    if (x != sub->x() || y != sub->y()) sub->move(x, y);
 }
 
 void TfMainFrm::FreeMenuShortCuts(QMdiSubWindow* sub) {
