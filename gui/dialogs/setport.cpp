@@ -52,7 +52,7 @@ TfSetPort::TfSetPort(AppState& state, QWidget* parent) : QDialog(parent), state_
     cxPort->setTitle(windowTitle());
     // Existing ports (USB adapters first, each with what it reports of itself), then the simulated
     // radio; a stored name that is none of them (a typed device path) stays in front.
-    entries_ = PortEntries();
+    entries_ = PortEntries(state_.lang);
     for (const PortEntry& entry : entries_)
         cbCom_->addItem(entry.text);
     const QString current = Q(state_.all.PortName);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -49,6 +50,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -243,7 +245,64 @@ TEST_P(Layout, MainWindowAndItsChildren) {
             EXPECT_TRUE(room.contains(frame->geometry())) << Describe(child).toStdString();
         }
     }
+
+    // The status bar: panels in their order, none covering another, date and time whole, a long
+    // port path shortened but whole in the panel's tool tip.
+    state_.all.PortName = "/tmp/a-rather-long-folder-name/and-a-long-device-link-name-0";
+    main.UpdateStatus();
+    Settle();
+    QStatusBar* bar = main.statusBar();
+    int right = 0;
+    for (int i = 0; i < 10; ++i) {
+        auto* panel = bar->findChild<QLabel*>(QStringLiteral("MainBarPanel%1").arg(i));
+        ASSERT_NE(panel, nullptr) << i;
+        EXPECT_GE(panel->x(), right) << "panel " << i << " is out of order or covers the one before";
+        EXPECT_LE(panel->geometry().right(), bar->rect().right()) << "panel " << i;
+        right = panel->geometry().right();
+        EXPECT_EQ(panel->toolTip(), panel->text()) << i;
+        if (i == 1 || i == 2) {
+            EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width()) << i;
+        }
+    }
+    EXPECT_TRUE(main.statusText(3).endsWith("and-a-long-device-link-name-0"));
+
+    // Every tool button tells what it does.
+    for (auto* tool : main.findChildren<QToolButton*>()) {
+        if (tool->isVisible() && tool->defaultAction() && !tool->defaultAction()->isSeparator()) {
+            EXPECT_FALSE(tool->toolTip().isEmpty()) << tool->defaultAction()->objectName().toStdString();
+        }
+    }
+
     // Leave without the exit question.
+    state_.hooks.message = [](const QString&, const QString&, int) { return kResultYes; };
+}
+
+// Chooses a language in the language dialog the main window opens.
+void ChooseLanguage(TfMainFrm& main, int language) {
+    QTimer::singleShot(0, [language] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QComboBox*>("cbLanguage");
+        ASSERT_NE(list, nullptr);
+        list->setCurrentIndex(language);
+        dialog->findChild<QPushButton*>("btnOk")->click();
+    });
+    main.RunCommand(32);
+    Settle();
+}
+
+TEST_P(Layout, TreeComesBackToItsWidthAfterALanguageRoundTrip) {
+    TfMainFrm main(state_);
+    main.showMaximized();
+    Settle();
+    auto* tree = main.findChild<QTreeWidget*>("cxTree");
+    ASSERT_NE(tree, nullptr);
+    const int width = tree->width();
+    // English is the first language of the list, Chinese the second.
+    ChooseLanguage(main, Chinese() ? 0 : 1);
+    ChooseLanguage(main, Chinese() ? 1 : 0);
+    EXPECT_EQ(state_.all.LanguageName, Chinese() ? "Chinese" : "English");
+    EXPECT_EQ(tree->width(), width);
     state_.hooks.message = [](const QString&, const QString&, int) { return kResultYes; };
 }
 
