@@ -68,6 +68,13 @@ TfSetPort::TfSetPort(AppState& state, QWidget* parent) : QDialog(parent), state_
 void TfSetPort::btnOkClick() {
     // A name typed in is kept as it is (trimmed); an empty entry leaves the port unchanged.
     const QString name = NormalisePortName(PortNameFromText(entries_, cbCom_->currentText().trimmed()));
+    // A typed path without a serial device behind it is kept only when the user says so; on No
+    // the dialog stays open for another choice.
+    if (!name.isEmpty() && !PortLooksUsable(entries_, name) &&
+        ShowMessageBox(state_, Q(state_.lang.Confirmation),
+                       Q(state_.lang.NoSuchPort) + QStringLiteral("\n\n") + io::PortDevicePath(name), kMsgYesNo,
+                       this) != kResultYes)
+        return;
     if (!name.isEmpty()) state_.all.PortName = S(name);
     accept();
 }

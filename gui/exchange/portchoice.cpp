@@ -1,5 +1,7 @@
 #include "exchange/portchoice.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace kv::gui {
@@ -47,6 +49,13 @@ QString PortNameFromText(const std::vector<PortEntry>& entries, const QString& t
     for (const PortEntry& e : entries)
         if (e.text == text) return e.portName;
     return text.trimmed();
+}
+
+bool PortLooksUsable(const std::vector<PortEntry>& entries, const QString& portName) {
+    if (IsSimulatedPort(S(portName)) || FindPortEntry(entries, portName) >= 0) return true;
+    struct stat info {};
+    const QByteArray path = io::PortDevicePath(portName).toLocal8Bit();
+    return ::stat(path.constData(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
 QString PortDisplayName(const QString& portName, const TLanguage& lang) {

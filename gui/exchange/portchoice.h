@@ -42,6 +42,11 @@ int FindPortEntry(const std::vector<PortEntry>& entries, const QString& portName
 // text, else the typed text itself without surrounding blanks.
 QString PortNameFromText(const std::vector<PortEntry>& entries, const QString& text);
 
+// True when the port is offered in the list, is the simulated radio, or its device path is a
+// character device (a serial port, a pseudo-terminal): a typed name that is none of these
+// deserves a question before it is kept.
+bool PortLooksUsable(const std::vector<PortEntry>& entries, const QString& portName);
+
 // A port name as the user knows it ("ttyUSB0", "/tmp/kv-sim0", the simulated radio's text).
 // The simulated radio is named in the language's texts.
 QString PortDisplayName(const QString& portName, const TLanguage& lang = TLanguage());

@@ -356,6 +356,23 @@ TEST_P(DialogLayout, EveryDialog) {
     }
 }
 
+TEST_P(DialogLayout, ReadingAndWritingSayHowToBegin) {
+    const QString how = Chinese() ? QStringLiteral("请用编程线连接电台并打开电台电源，然后按“确定”。")
+                                  : QStringLiteral("Connect the radio with the programming cable, switch it on, "
+                                                   "then press Ok.");
+    for (auto make : {Make<TfReadRadio>, Make<TfWriteRadio>}) {
+        std::unique_ptr<QWidget> window = make(state_);
+        window->show();
+        Settle();
+        auto* label = window->findChild<QLabel*>("lHow");
+        ASSERT_NE(label, nullptr) << window->objectName().toStdString();
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), how);
+        window->close();
+        Settle();
+    }
+}
+
 TEST_P(DialogLayout, MessageWindow) {
     state_.hooks.message = nullptr;
     QStringList faults;
