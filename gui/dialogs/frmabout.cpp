@@ -45,8 +45,10 @@ TfFrmAbout::TfFrmAbout(AppState& state, QWidget* parent) : QDialog(parent) {
         label->adjustSize();
         label->move(kLineLeft, kLineTops[i]);
         width = std::max(width, kLineLeft + label->width() + 30);
-        if (i < 5 || !label->text().trimmed().isEmpty())
-            height = kLineTops[i] + label->height() + kBottomMargin;
+        const bool counts = i < 5 || !label->text().trimmed().isEmpty();
+        if (counts) height = kLineTops[i] + label->height() + kBottomMargin;
+        // An empty line after the last one that counts would lie below the window's end.
+        label->setVisible(counts);
     }
     setFixedSize(width, height);
 }

@@ -52,7 +52,7 @@ TfSetPort::TfSetPort(AppState& state, QWidget* parent) : QDialog(parent), state_
     cxPort->setTitle(windowTitle());
     // Existing ports (USB adapters first, each with what it reports of itself), then the simulated
     // radio; a stored name that is none of them (a typed device path) stays in front.
-    entries_ = PortEntries();
+    entries_ = PortEntries(state_.lang);
     for (const PortEntry& entry : entries_)
         cbCom_->addItem(entry.text);
     const QString current = Q(state_.all.PortName);
@@ -68,6 +68,13 @@ TfSetPort::TfSetPort(AppState& state, QWidget* parent) : QDialog(parent), state_
 void TfSetPort::btnOkClick() {
     // A name typed in is kept as it is (trimmed); an empty entry leaves the port unchanged.
     const QString name = NormalisePortName(PortNameFromText(entries_, cbCom_->currentText().trimmed()));
+    // A typed path without a serial device behind it is kept only when the user says so; on No
+    // the dialog stays open for another choice.
+    if (!name.isEmpty() && !PortLooksUsable(entries_, name) &&
+        ShowMessageBox(state_, Q(state_.lang.Confirmation),
+                       Q(state_.lang.NoSuchPort) + QStringLiteral("\n\n") + io::PortDevicePath(name), kMsgYesNo,
+                       this) != kResultYes)
+        return;
     if (!name.isEmpty()) state_.all.PortName = S(name);
     accept();
 }

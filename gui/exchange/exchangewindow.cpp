@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -103,6 +104,13 @@ void TfExchangeWindow::ShowKey(const QString& key) {
 
 void TfExchangeWindow::CloseSoon() {
     exitTimer_.start(*link_);
+}
+
+void TfExchangeWindow::AddInstruction(QBoxLayout* column) {
+    auto* how = new QLabel(Q(state_.lang.ConnectRadio), this);
+    how->setObjectName("lHow");
+    how->setWordWrap(true);
+    column->addWidget(how);
 }
 
 QPushButton* TfExchangeWindow::AddOkCancel(QHBoxLayout* row) {

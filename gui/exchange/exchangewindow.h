@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QProgressBar;
@@ -69,6 +70,8 @@ class TfExchangeWindow : public QDialog {
     void ShowKey(const QString& key);
     // Closes the window after the exit delay.
     void CloseSoon();
+    // Adds the line that tells the user how to begin (cable, radio on, Ok) to `column`.
+    void AddInstruction(QBoxLayout* column);
     // Adds the Ok and Cancel buttons to `row` (Cancel leaves the window); returns Ok.
     QPushButton* AddOkCancel(QHBoxLayout* row);
 

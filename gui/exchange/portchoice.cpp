@@ -1,5 +1,7 @@
 #include "exchange/portchoice.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace kv::gui {
@@ -17,18 +19,18 @@ QString PortEntryText(const io::ComPort& port) {
     return text;
 }
 
-std::vector<PortEntry> PortEntries(const std::vector<io::ComPort>& ports) {
+std::vector<PortEntry> PortEntries(const std::vector<io::ComPort>& ports, const TLanguage& lang) {
     std::vector<PortEntry> entries;
     for (const io::ComPort& p : ports)
         entries.push_back({p.name, PortEntryText(p), !p.usbId.isEmpty(), false});
     std::stable_partition(entries.begin(), entries.end(), [](const PortEntry& e) { return e.usb; });
     entries.push_back(
-        {QString::fromLatin1(kSimulatedPortName), QString::fromLatin1(kSimulatedPortText), false, true});
+        {QString::fromLatin1(kSimulatedPortName), Q(lang.SimPort), false, true});
     return entries;
 }
 
-std::vector<PortEntry> PortEntries() {
-    return PortEntries(io::ListComPorts());
+std::vector<PortEntry> PortEntries(const TLanguage& lang) {
+    return PortEntries(io::ListComPorts(), lang);
 }
 
 int FindPortEntry(const std::vector<PortEntry>& entries, const QString& portName) {
@@ -49,8 +51,15 @@ QString PortNameFromText(const std::vector<PortEntry>& entries, const QString& t
     return text.trimmed();
 }
 
-QString PortDisplayName(const QString& portName) {
-    if (IsSimulatedPort(S(portName))) return QString::fromLatin1(kSimulatedPortText);
+bool PortLooksUsable(const std::vector<PortEntry>& entries, const QString& portName) {
+    if (IsSimulatedPort(S(portName)) || FindPortEntry(entries, portName) >= 0) return true;
+    struct stat info {};
+    const QByteArray path = io::PortDevicePath(portName).toLocal8Bit();
+    return ::stat(path.constData(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+QString PortDisplayName(const QString& portName, const TLanguage& lang) {
+    if (IsSimulatedPort(S(portName))) return Q(lang.SimPort);
     return portName;
 }
 
@@ -61,7 +70,7 @@ QString CannotOpenPortText(const AppState& state, const QString& portName, const
         const QString hint = io::AccessHint(io::PortDevicePath(portName));
         if (!hint.isEmpty() && !detail.contains(hint)) detail += (detail.isEmpty() ? "" : ". ") + hint;
     }
-    const QString name = PortDisplayName(portName);
+    const QString name = PortDisplayName(portName, state.lang);
     if (!name.isEmpty() || !detail.isEmpty()) {
         text += QStringLiteral("\n\n") + name;
         if (!detail.isEmpty()) text += (name.isEmpty() ? QString() : QStringLiteral(": ")) + detail;

@@ -30,10 +30,10 @@ struct PortEntry {
 };
 
 // The port list's lines for `ports`: USB ports first, then the others (each group keeping its
-// order), then the simulated radio.
-std::vector<PortEntry> PortEntries(const std::vector<io::ComPort>& ports);
+// order), then the simulated radio by its name in the language's texts.
+std::vector<PortEntry> PortEntries(const std::vector<io::ComPort>& ports, const TLanguage& lang = TLanguage());
 // The same for the ports that exist now.
-std::vector<PortEntry> PortEntries();
+std::vector<PortEntry> PortEntries(const TLanguage& lang = TLanguage());
 // The line of one port: its name, what the device reports of itself and its USB vendor:product.
 QString PortEntryText(const io::ComPort& port);
 // Index of the entry of `portName` (its name or its device path), -1 when none.
@@ -42,8 +42,14 @@ int FindPortEntry(const std::vector<PortEntry>& entries, const QString& portName
 // text, else the typed text itself without surrounding blanks.
 QString PortNameFromText(const std::vector<PortEntry>& entries, const QString& text);
 
+// True when the port is offered in the list, is the simulated radio, or its device path is a
+// character device (a serial port, a pseudo-terminal): a typed name that is none of these
+// deserves a question before it is kept.
+bool PortLooksUsable(const std::vector<PortEntry>& entries, const QString& portName);
+
 // A port name as the user knows it ("ttyUSB0", "/tmp/kv-sim0", the simulated radio's text).
-QString PortDisplayName(const QString& portName);
+// The simulated radio is named in the language's texts.
+QString PortDisplayName(const QString& portName, const TLanguage& lang = TLanguage());
 // The message for a port that cannot be opened: the PortError text of the current language, then
 // the port and the system's reason, and, when the user lacks the rights to the device, how to get
 // them (membership of the group owning the device, then logging in again).

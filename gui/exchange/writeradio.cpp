@@ -45,6 +45,7 @@ TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(16, 16, 16, 12);
+    AddInstruction(outer);
     pBar_ = new QProgressBar(this);
     pBar_->setObjectName("pBar");
     pBar_->setMinimumWidth(320);

@@ -31,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,6 +50,40 @@
 namespace kv::gui {
 
 namespace {
+
+// A panel of the status bar. It is never narrower than its designed width nor than its text
+// when the text must be read whole (date and time); a longer text is shortened with an ellipsis
+// when the bar lacks room, and the panel's tool tip shows it whole.
+class StatusPanel : public QLabel {
+  public:
+    StatusPanel(int designedWidth, bool whole, QWidget* parent)
+        : QLabel(parent), designedWidth_(designedWidth), whole_(whole) {}
+
+    QSize minimumSizeHint() const override {
+        const int width = whole_ ? std::max(designedWidth_, TextWidth()) : designedWidth_;
+        return {width, QLabel::minimumSizeHint().height()};
+    }
+    QSize sizeHint() const override {
+        return {std::max(designedWidth_, TextWidth()), QLabel::sizeHint().height()};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
+    }
+
+  private:
+    int TextWidth() const {
+        const QMargins m = contentsMargins();
+        return fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2 * frameWidth();
+    }
+    int designedWidth_;
+    bool whole_;
+};
 
 // Command numbers of the menu entries, tool buttons and tree nodes.
 enum Command {
@@ -513,9 +549,9 @@ void TfMainFrm::CreateStatusBar() {
     bar->setObjectName("MainBar");
     bar->setSizeGripEnabled(true);
     for (int i = 0; i < kStatusPanelCount; ++i) {
-        auto* panel = new QLabel(bar);
+        // The date and time are short and read whole; the other panels may be shortened.
+        auto* panel = new StatusPanel(kPanelWidths[i], i == 1 || i == 2, bar);
         panel->setObjectName(QString("MainBarPanel%1").arg(i));
-        panel->setMinimumWidth(kPanelWidths[i]);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
@@ -570,8 +606,17 @@ void TfMainFrm::FitTree() {
     // The tree is at least as wide as its designed width and shows its longest node text whole.
     auto* splitter = qobject_cast<QSplitter*>(pTree_->parentWidget());
     if (!splitter) return;
-    cxTree_->resizeColumnToContents(0);
-    const int wanted = cxTree_->columnWidth(0) + 2 * cxTree_->frameWidth() + 12;
+    // The column's own width follows the tree's width; its texts' width does not, so a tree
+    // widened for one language comes back for another.
+    int texts = 0;
+    for (QTreeWidgetItemIterator it(cxTree_); *it; ++it) {
+        int depth = cxTree_->rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        texts = std::max(texts, depth * cxTree_->indentation() + cxTree_->iconSize().width() +
+                                    cxTree_->fontMetrics().horizontalAdvance((*it)->text(0)));
+    }
+    const int wanted = texts + 2 * cxTree_->frameWidth() + 12;
     const int tree = std::max(kTreeWidth, std::min(wanted, 2 * kTreeWidth));
     const int total = std::max(splitter->width(), tree + 200);
     splitter->setSizes({tree, total - tree});
@@ -581,7 +626,7 @@ void TfMainFrm::FillPorts() {
     // The existing ports, USB adapters first, then the simulated radio: on a computer without a
     // serial port the program starts ready to talk to the simulated radio.
     cxCom_->clear();
-    const std::vector<PortEntry> entries = PortEntries();
+    const std::vector<PortEntry> entries = PortEntries(state_.lang);
     for (const PortEntry& entry : entries)
         cxCom_->addItem(entry.portName);
     const QString port = NormalisePortName(Q(state_.all.PortName));
@@ -631,7 +676,7 @@ void TfMainFrm::UpdateStatus() {
     panels_[0]->clear();
     panels_[1]->setText(now.toString("yyyy/MM/dd"));
     panels_[2]->setText(now.toString("HH:mm:ss"));
-    panels_[3]->setText(lCom_->text() + Q(all.PortName));
+    panels_[3]->setText(lCom_->text() + PortDisplayName(Q(all.PortName), state_.lang));
     panels_[4]->setText(Q(all.ModelName));
     panels_[5]->setText(Q(all.BandText));
     panels_[6]->setText(all.ShowSalesArea == 1 ? "  " + SalesAreaText(all) : "  ");
@@ -682,11 +727,30 @@ void TfMainFrm::ShowChildWindow(ChildKind kind) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         FreeMenuShortCuts(sub);
         children_[static_cast<std::size_t>(kind)] = sub;
+        sub->show();
+        FitFrame(sub);
     }
     sub->show();
     if (sub->isMinimized()) sub->showNormal();
     mdi_->setActiveSubWindow(sub);
     sub->widget()->setFocus();
+}
+
+void TfMainFrm::FitFrame(QMdiSubWindow* sub) {
+    // The editor took its size from its translated texts while it was first shown: the frame
+    // follows it, so it neither cuts the editor nor leaves a strip beside it, and it stays within
+    // the main window's room where the editor can shrink.
+    QWidget* child = sub->widget();
+    if (!child) return;
+    if (QLayout* layout = child->layout()) layout->activate();
+    const QSize area = mdi_->viewport()->size();
+    QSize size = sub->sizeHint();
+    if (!area.isEmpty()) size = size.boundedTo(area - QSize(sub->x(), sub->y()));
+    sub->resize(size.expandedTo(sub->minimumSizeHint()));
+    // A frame that cannot shrink moves towards the top left corner until it fits.
+    const int x = std::max(0, std::min(sub->x(), area.width() - sub->width()));
+    const int y = std::max(0, std::min(sub->y(), area.height() - sub->height()));
+    if (x != sub->x() || y != sub->y()) sub->move(x, y);
 }
 
 void TfMainFrm::FreeMenuShortCuts(QMdiSubWindow* sub) {

@@ -131,6 +131,8 @@ class TfMainFrm : public QMainWindow, public MainServices {
     QMdiSubWindow* liveSubWindow(ChildKind kind) const;
     // Takes the main menu's short cuts away from a child frame's own menu.
     void FreeMenuShortCuts(QMdiSubWindow* sub);
+    // Sizes a new editor's frame to the editor as its first showing laid it out.
+    void FitFrame(QMdiSubWindow* sub);
 
     AppState& state_;
     QString fileName_;

@@ -51,6 +51,9 @@ constexpr std::array kMessageKeys = {
     KV_MESSAGE(Tel, ""),
     KV_MESSAGE(FileError, "The File is Error!"),
     KV_MESSAGE(NoLanguage, "No language file was found. The program shows its built-in English texts."),
+    KV_MESSAGE(SimPort, "Simulated radio (no hardware)"),
+    KV_MESSAGE(ConnectRadio, "Connect the radio with the programming cable, switch it on, then press Ok."),
+    KV_MESSAGE(NoSuchPort, "There is no serial device at this path. Keep it as the port?"),
 };
 #undef KV_MESSAGE
 

@@ -45,6 +45,9 @@ struct TLanguage {
     std::string Tel;
     std::string FileError = "The File is Error!";
     std::string NoLanguage = "No language file was found. The program shows its built-in English texts.";
+    std::string SimPort = "Simulated radio (no hardware)";
+    std::string ConnectRadio = "Connect the radio with the programming cable, switch it on, then press Ok.";
+    std::string NoSuchPort = "There is no serial device at this path. Keep it as the port?";
 
     // The text of a message key ("ComError" ...); the key itself when it is not a message key.
     std::string Text(std::string_view key) const;

@@ -141,7 +141,8 @@ TEST_F(MainWindowExchange, ReadReplacesTheSessionWithTheRadiosImage) {
     // The status bar shows the radio's model and band.
     EXPECT_EQ(Status(kModelPanel), "KV-5208(VHF)");
     EXPECT_EQ(Status(kBandPanel), "136 - 174MHz");
-    EXPECT_EQ(Status(3), std::string("Port: ") + kv::gui::kSimulatedPortName);
+    // The simulated radio by its name in the language, not by its inner port name.
+    EXPECT_EQ(Status(3), std::string("Port: ") + kv::gui::kSimulatedPortText);
     // The tree is rebuilt for the image's channels.
     QTreeWidgetItem* root = main_->tree()->topLevelItem(0);
     ASSERT_NE(root, nullptr);

@@ -76,12 +76,31 @@ TEST_F(Dialogs, ModelChangeAsksAboutChangesAndStartsANewImage) {
 
 TEST_F(Dialogs, PortDialogTakesATypedDevicePath) {
     Start();
+    // A character device is taken as typed.
     WhenModal([](QWidget* dialog) {
         EXPECT_EQ(dialog->objectName(), "fSetPort");
-        dialog->findChild<QComboBox*>("cbCom")->setCurrentText("  /tmp/kv-sim-port ");
+        dialog->findChild<QComboBox*>("cbCom")->setCurrentText("  /dev/null ");
         dialog->findChild<QPushButton*>("btnOk")->click();
     });
     main->RunCommand(31);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(state->all.PortName, "/dev/null");
+
+    // A path with no device behind it is questioned: No leaves the dialog open and the port as it
+    // was, Yes keeps the path.
+    answers = {kResultNo, kResultYes};
+    WhenModal([this](QWidget* dialog) {
+        dialog->findChild<QComboBox*>("cbCom")->setCurrentText("  /tmp/kv-sim-port ");
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(state->all.PortName, "/dev/null");
+        dialog->findChild<QPushButton*>("btnOk")->click();
+    });
+    main->RunCommand(31);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].kind, kMsgYesNo);
+    EXPECT_TRUE(asked[0].text.startsWith("There is no serial device at this path.")) << asked[0].text.toStdString();
+    EXPECT_TRUE(asked[0].text.endsWith("/tmp/kv-sim-port"));
     EXPECT_EQ(state->all.PortName, "/tmp/kv-sim-port");
     EXPECT_EQ(main->statusText(3), "Port: /tmp/kv-sim-port");
 
