@@ -51,6 +51,12 @@ constexpr std::array kMessageKeys = {
     KV_MESSAGE(Tel, ""),
     KV_MESSAGE(FileError, "The File is Error!"),
     KV_MESSAGE(NoLanguage, "No language file was found. The program shows its built-in English texts."),
+    KV_MESSAGE(VerifyOk, "Writing Completed and verified."),
+    KV_MESSAGE(VerifyError, "Verify after writing failed. The radio differs in:"),
+    KV_MESSAGE(VerifyBlock, "Block"),
+    KV_MESSAGE(VerifySetting, "Setting byte"),
+    KV_MESSAGE(VerifyRecord, "Factory record"),
+    KV_MESSAGE(VerifyAlign, "Alignment block"),
 };
 #undef KV_MESSAGE
 
@@ -151,7 +157,8 @@ void ListLanguages(const TALL& all, std::vector<std::string>& displayNames,
     // Language files found in the folders that the list does not name follow it, shown by their
     // file names. The display names are first lined up with the listed files, so that both lists
     // keep corresponding by position.
-    std::vector<std::string> files(fileNames.begin() + static_cast<std::ptrdiff_t>(firstFile), fileNames.end());
+    std::vector<std::string> files(fileNames.begin() + static_cast<std::ptrdiff_t>(firstFile),
+                                   fileNames.end());
     const std::size_t listed = files.size();
     AppendFoundLanguages(all, files);
     if (files.size() == listed) return;

@@ -45,6 +45,13 @@ struct TLanguage {
     std::string Tel;
     std::string FileError = "The File is Error!";
     std::string NoLanguage = "No language file was found. The program shows its built-in English texts.";
+    // Verify after writing.
+    std::string VerifyOk = "Writing Completed and verified.";
+    std::string VerifyError = "Verify after writing failed. The radio differs in:";
+    std::string VerifyBlock = "Block";
+    std::string VerifySetting = "Setting byte";
+    std::string VerifyRecord = "Factory record";
+    std::string VerifyAlign = "Alignment block";
 
     // The text of a message key ("ComError" ...); the key itself when it is not a message key.
     std::string Text(std::string_view key) const;
