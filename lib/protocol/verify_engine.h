@@ -58,6 +58,8 @@ class VerifiedWriteEngine : public Engine {
     // True while the read-back runs.
     bool verifying() const { return read_ != nullptr && !done_; }
     const std::vector<VerifyDifference>& differences() const { return differences_; }
+    // The radio's memory as read back, once the read-back completed; null before.
+    const RadioImage* readBack() const { return read_ && read_->readDone() ? &read_->readBuffer() : nullptr; }
 
   private:
     Actions Pass(Actions actions);
