@@ -55,6 +55,8 @@ class VerifiedWriteEngine : public Engine {
     bool finished() const override { return done_; }
 
     WriteEngine& writer() { return write_; }
+    // True once the writing succeeded and its read-back began (also after it ended).
+    bool readBackStarted() const { return read_ != nullptr; }
     // True while the read-back runs.
     bool verifying() const { return read_ != nullptr && !done_; }
     const std::vector<VerifyDifference>& differences() const { return differences_; }
