@@ -15,9 +15,11 @@
 #include "state/models.h"
 #include "state/tall.h"
 
+#include "protocol/verify_engine.h"
 #include "protocol/write_engine.h"
 
 #include "exchange.h"
+#include "fleet.h"
 #include "ptylink.h"
 
 #include <QCoreApplication>
@@ -138,6 +140,43 @@ void Print(const char* name, int lineRate, const Figures& f) {
                 f.sameFrames ? "" : ", frames differ from the floor's run");
 }
 
+// The protocol's floor of one exchange: the engine against the radio in virtual time.
+double FloorMs(int lineRate, const MakeEngine& make) {
+    kv::TALL all = Record("radio0");
+    kv::sim::SimRadio radio(all.Image);
+    std::unique_ptr<kv::protocol::Engine> engine = make(all);
+    kv::sim::LineOptions lo;
+    lo.baud = lineRate;
+    kv::sim::VirtualLine virt(*engine, radio, lo);
+    virt.run();
+    auto fin = virt.finishedAction();
+    return fin ? static_cast<double>(fin->timeUs) / 1000.0 : 0.0;
+}
+
+// The same writing into `radios` simulated radios at once: the time until the last one ended.
+double FleetMs(const fs::path& dir, int radios, int lineRate, bool* ok) {
+    std::vector<std::unique_ptr<RadioLine>> lines;
+    std::vector<std::unique_ptr<kv::TALL>> records;
+    std::vector<std::unique_ptr<kv::protocol::WriteEngine>> engines;
+    std::vector<kv::io::FleetMember> members;
+    for (int i = 1; i <= radios; ++i) {
+        const std::string port = (dir / ("fleet" + std::to_string(i))).string();
+        records.push_back(std::make_unique<kv::TALL>(Record(port)));
+        lines.push_back(std::make_unique<RadioLine>(port, lineRate, records.back()->Image));
+        engines.push_back(std::make_unique<kv::protocol::WriteEngine>(*records.back()));
+        members.push_back({port, engines.back().get()});
+    }
+    kv::io::ExchangeOptions options;
+    options.baudRate = 4800;
+    double slowest = 0;
+    *ok = true;
+    for (const kv::io::FleetResult& r : kv::io::RunFleet(members, options)) {
+        slowest = std::max(slowest, static_cast<double>(r.elapsedMs));
+        *ok = *ok && r.result.outcome == kv::protocol::Outcome::Success;
+    }
+    return slowest;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +202,31 @@ int main(int argc, char** argv) {
         for (const auto& x : exchanges)
             for (int i = 0; i < rounds; ++i)
                 Print(x.name, lineRate, Measure(port, lineRate, x.make));
+
+    // A writing with its verify, against the floors of a writing and a reading on their own.
+    const MakeEngine read = [](kv::TALL& all) { return std::make_unique<kv::protocol::ReadEngine>(all); };
+    const MakeEngine write = [](kv::TALL& all) { return std::make_unique<kv::protocol::WriteEngine>(all); };
+    const MakeEngine verified = [](kv::TALL& all) {
+        return std::make_unique<kv::protocol::VerifiedWriteEngine>(all);
+    };
+    const double floors = FloorMs(4800, write) + FloorMs(4800, read);
+    std::printf("\nwrite with verify at 4800 Bd, against write floor + read floor (%.1f ms)\n", floors);
+    for (int i = 0; i < rounds; ++i) {
+        const Figures f = Measure(port, 4800, verified);
+        std::printf("verify %9.1f ms  ratio %.3f  %s\n", f.wallMs, floors > 0 ? f.wallMs / floors : 0.0,
+                    f.ok ? "ok" : "FAILED");
+    }
+
+    // The same writing to several radios at once.
+    std::printf("\nwriting to 1, 2 and 4 radios at once at 4800 Bd (time until the last ended)\n");
+    for (int i = 0; i < rounds; ++i) {
+        bool ok1 = false, ok2 = false, ok4 = false;
+        const double one = FleetMs(dir, 1, 4800, &ok1);
+        const double two = FleetMs(dir, 2, 4800, &ok2);
+        const double four = FleetMs(dir, 4, 4800, &ok4);
+        std::printf("fleet  1: %8.1f ms  2: %8.1f ms  4: %8.1f ms  4/1 %.3f  %s\n", one, two, four,
+                    one > 0 ? four / one : 0.0, ok1 && ok2 && ok4 ? "ok" : "FAILED");
+    }
     fs::remove_all(dir);
     return 0;
 }

@@ -1,39 +1,132 @@
-// kv5208-cli write: writes a data file into the radio.
+// kv5208-cli write: writes a data file into the radio, or into many radios at once, and with
+// --verify reads each radio back and compares what was written.
 #include "common.h"
 #include "radio_exchange.h"
 
+#include "codec/numtext.h"
 #include "protocol/handshake.h"
+#include "protocol/verify_engine.h"
 #include "protocol/write_engine.h"
 
+#include <cstdio>
 #include <iostream>
+#include <memory>
 
 namespace kvcli {
 
+namespace {
+
+const char* kUsage =
+    "write --port PORT [--port PORT ...] FILE.dat [--verify] [--factory] [--alignment] [--trace FILE]";
+
+// One radio's writing: its own state record (the writing stamps the time into the image it sends)
+// and its engine.
+struct Writing {
+    kv::TALL all;
+    std::unique_ptr<kv::protocol::WriteEngine> plain;
+    std::unique_ptr<kv::protocol::VerifiedWriteEngine> verified;
+
+    kv::protocol::Engine& engine() {
+        return verified ? static_cast<kv::protocol::Engine&>(*verified)
+                        : static_cast<kv::protocol::Engine&>(*plain);
+    }
+    // The differences a verify found, as text ("" when none).
+    std::string Differences() const {
+        return verified ? kv::protocol::DescribeDifferences(verified->differences(), Texts()) : std::string();
+    }
+    // The radio's serial number once a verify has read it back.
+    std::string Serial() const {
+        if (!verified || !verified->readBack()) return {};
+        const kv::RadioImage& m = *verified->readBack();
+        return std::string(kv::Trim(kv::protocol::BytesToText(
+            std::span<const std::uint8_t>(m).subspan(kv::kSerialOffset, kv::kTextFieldLength))));
+    }
+};
+
+std::string Seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    return buf;
+}
+
+} // namespace
+
 int CmdWrite(const Args& input) {
     Args args = input;
-    const char* usage = "write --port PORT FILE.dat [--factory] [--alignment] [--trace FILE]";
-    auto port = TakeOption(args, "--port", "-p");
+    std::vector<std::string> ports;
+    while (auto port = TakeOption(args, "--port", "-p"))
+        ports.push_back(*port);
     const bool factory = TakeFlag(args, "--factory");
     const bool alignment = TakeFlag(args, "--alignment");
+    const bool verify = TakeFlag(args, "--verify");
     TakeTraceOption(args);
-    ExpectPositional(args, 1, usage);
-    if (!port) throw Failure{std::string("usage: kv5208-cli ") + usage};
+    ExpectPositional(args, 1, kUsage);
+    if (ports.empty()) throw Failure{std::string("usage: kv5208-cli ") + kUsage, kExitUsage};
     const std::string file = args[0];
 
-    kv::TALL all = NewState();
-    OpenImage(all, file);
+    kv::TALL loaded = NewState();
+    OpenImage(loaded, file);
     // A service region goes to the radio only when asked for, and only from a file that holds it:
     // the radio must never receive a region the file does not have.
-    if (factory && !all.FactoryIncluded) throw Failure{file + " holds no factory records to write"};
-    if (alignment && !all.AlignmentIncluded) throw Failure{file + " holds no alignment data to write"};
-    all.FactoryIncluded = factory ? 1 : 0;
-    all.AlignmentIncluded = alignment ? 1 : 0;
-    all.PortName = *port;
-    all.HostCode = kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier(all.HostTag));
-    kv::protocol::WriteEngine engine(all);
+    if (factory && !loaded.FactoryIncluded) throw Failure{file + " holds no factory records to write"};
+    if (alignment && !loaded.AlignmentIncluded) throw Failure{file + " holds no alignment data to write"};
+    loaded.FactoryIncluded = factory ? 1 : 0;
+    loaded.AlignmentIncluded = alignment ? 1 : 0;
+    loaded.HostCode = kv::protocol::HostCodeOf(kv::protocol::BuildHostIdentifier(loaded.HostTag));
+
     // The writing stamps the time into the image it sends; the file itself stays as it is.
-    const std::string done = RunRadioExchange(*port, engine, "Writing");
-    if (!done.empty()) std::cout << done << "\n";
+    std::vector<std::unique_ptr<Writing>> writings;
+    for (const std::string& port : ports) {
+        auto w = std::make_unique<Writing>();
+        w->all = loaded;
+        w->all.PortName = port;
+        if (verify)
+            w->verified = std::make_unique<kv::protocol::VerifiedWriteEngine>(w->all);
+        else
+            w->plain = std::make_unique<kv::protocol::WriteEngine>(w->all);
+        writings.push_back(std::move(w));
+    }
+
+    if (ports.size() == 1) {
+        Writing& w = *writings.front();
+        try {
+            const std::string done = RunRadioExchange(ports.front(), w.engine(), "Writing");
+            if (!done.empty()) std::cout << done << "\n";
+        } catch (Failure& f) {
+            const std::string differences = w.Differences();
+            if (!differences.empty()) {
+                f.message += " " + differences;
+                f.status = kExitVerify;
+            }
+            throw;
+        }
+        return 0;
+    }
+
+    // Many radios: all at once, one line per radio.
+    std::vector<kv::protocol::Engine*> engines;
+    for (auto& w : writings)
+        engines.push_back(&w->engine());
+    const std::vector<FleetLine> lines = RunRadioFleet(ports, engines);
+    int failed = 0;
+    bool onlyVerifyFailed = true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const FleetLine& l = lines[i];
+        std::string text = ports[i] + ": " + (l.ok ? "ok" : "FAILED") + ", " + l.text;
+        const std::string differences = writings[i]->Differences();
+        if (!differences.empty()) text += " " + differences;
+        text += ", " + Seconds(l.seconds);
+        const std::string serial = writings[i]->Serial();
+        if (!serial.empty()) text += ", serial " + serial;
+        std::cout << text << "\n";
+        if (!l.ok) {
+            ++failed;
+            if (l.messageKey != "VerifyError") onlyVerifyFailed = false;
+        }
+    }
+    if (failed > 0)
+        throw Failure{std::to_string(failed) + " of " + std::to_string(lines.size()) + " radios failed",
+                      onlyVerifyFailed ? kExitVerify : kExitFailure};
     return 0;
 }
 

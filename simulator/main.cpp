@@ -52,6 +52,7 @@ const char* const kUsage =
     "                        kinds: hello model ident ack block-read align-read record-read block-write\n"
     "                               align-write record-write time end\n"
     "                        faults: silent garble shorten extra:BYTE wrong refuse delay:MS hangup\n"
+    "                        store-wrong:BYTE (a write acknowledged, data byte BYTE kept wrong)\n"
     "  --verbose             print every frame received\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
@@ -129,13 +130,13 @@ kv::sim::Fault ParseFault(const std::string& text) {
     static const std::map<std::string, FaultKind> faults = {
         {"silent", FaultKind::Silent}, {"garble", FaultKind::Garble},     {"shorten", FaultKind::Shorten},
         {"extra", FaultKind::Extra},   {"wrong", FaultKind::WrongAnswer}, {"refuse", FaultKind::Refuse},
-        {"delay", FaultKind::Delay},   {"hangup", FaultKind::HangUp},
+        {"delay", FaultKind::Delay},   {"hangup", FaultKind::HangUp},     {"store-wrong", FaultKind::StoreWrong},
     };
     auto fault = faults.find(name);
     if (fault == faults.end()) throw Failure("unknown fault \"" + name + "\" in --fault " + text);
     f.fault = fault->second;
     if (f.fault == FaultKind::Delay) f.delayMs = Number(value, "the delay of --fault");
-    if (f.fault == FaultKind::Extra)
+    if (f.fault == FaultKind::Extra || f.fault == FaultKind::StoreWrong)
         f.value = static_cast<std::uint8_t>(Number(value.empty() ? "0" : value, "the byte of --fault"));
     if (at < p.size()) throw Failure("too many parts in --fault " + text);
     return f;

@@ -1,8 +1,10 @@
 #include "exchange/writeradio.h"
 
 #include "common/messagebox.h"
+#include "config/sysinfo.h"
 #include "enginelink.h"
 #include "exchange/password.h"
+#include "protocol/verify_engine.h"
 #include "protocol/write_engine.h"
 
 #include <QCheckBox>
@@ -10,8 +12,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,6 +45,8 @@ TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
     : TfExchangeWindow(state, parent, "fWriteRadio", QStringLiteral("Write data to radio")),
       engine_(std::make_unique<protocol::WriteEngine>(state.all, protocol::WriteOptions{},
                                                       DialogHooks(state, this))),
+      verified_(std::make_unique<protocol::VerifiedWriteEngine>(state.all, protocol::WriteOptions{},
+                                                                DialogHooks(state, this))),
       cxBack_(this, protocol::kWriteReadyAgainMs, [this] { cxBackTimer(); }) {
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
@@ -76,6 +82,20 @@ TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
     cxUpd_->setObjectName("cxUpd");
     cxUpd_->hide();
     connect(cxUpd_, &QCheckBox::toggled, this, [this](bool on) { cxNew_->setEnabled(on); });
+
+    // Read the radio back after each writing; remembered in the system settings.
+    cxVerify_ = new QCheckBox(QStringLiteral("Verify after writing"), this);
+    cxVerify_->setObjectName("cxVerify");
+    cxVerify_->setChecked(state.all.VerifyAfterWriting != 0);
+    outer->addWidget(cxVerify_);
+    connect(cxVerify_, &QCheckBox::clicked, this, &TfWriteRadio::cxVerifyClick);
+
+    // The radios written while the window is open: time and result of each writing.
+    lbWritten_ = new QListWidget(this);
+    lbWritten_->setObjectName("lbWritten");
+    lbWritten_->setMinimumHeight(90);
+    lbWritten_->hide();
+    outer->addWidget(lbWritten_);
 
     auto* buttons = new QHBoxLayout;
     cxPwdDw_ = MakeGlyphButton(this, "cxPwdDw", Qt::DownArrow);
@@ -122,7 +142,26 @@ void TfWriteRadio::cxPwdUpClick() {
     xpPass_->hide();
 }
 
+void TfWriteRadio::cxVerifyClick(bool on) {
+    state_.all.VerifyAfterWriting = on ? 1 : 0;
+    std::string error;
+    if (!SaveVerifyAfterWriting(state_.all, &error))
+        ShowMessageBox(state_, Q(state_.lang.Caution), Q(error), kMsgOk, this);
+}
+
+protocol::WriteEngine& TfWriteRadio::Writer() {
+    return verifying_ ? verified_->writer() : *engine_;
+}
+
+void TfWriteRadio::AddWritten(const QString& result) {
+    lbWritten_->addItem(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") +
+                        result);
+    lbWritten_->scrollToBottom();
+    lbWritten_->show();
+}
+
 void TfWriteRadio::SetControlsEnabled(bool enabled) {
+    cxVerify_->setEnabled(enabled);
     cxPass_->setEnabled(enabled);
     cxUpd_->setEnabled(enabled);
     cxNew_->setEnabled(enabled && cxUpd_->isChecked());
@@ -138,15 +177,31 @@ void TfWriteRadio::btnOkClick() {
     options.passwordPanelOpen = !xpPass_->isHidden();
     options.updatePassword = cxUpd_->isChecked();
     options.newPassword = S(cxNew_->text());
-    engine_->setOptions(std::move(options));
-    engine_->setPassword(S(cxPass_->text()));
-    RunEngine(*engine_);
+    verifying_ = cxVerify_->isChecked();
+    Writer().setOptions(std::move(options));
+    Writer().setPassword(S(cxPass_->text()));
+    if (verifying_)
+        RunEngine(*verified_);
+    else
+        RunEngine(*engine_);
 }
 
 void TfWriteRadio::ExchangeFinished(protocol::Outcome outcome, const QString& key, bool closeWindow) {
     // The password the engine ended with: one accepted through the password dialog is tried first
     // by the next writing.
-    cxPass_->setText(Q(engine_->password()));
+    cxPass_->setText(Q(Writer().password()));
+    QString text = key.isEmpty() ? QString() : MessageText(key);
+    if (key == QLatin1String("VerifyError"))
+        text += QStringLiteral(" ") + Q(protocol::DescribeDifferences(verified_->differences(), state_.lang));
+    if (!text.isEmpty()) AddWritten(text);
+    if (verifying_ && verified_->readBackStarted() && outcome != protocol::Outcome::Cancelled) {
+        // The writing went through; the read-back ended it. Ready for the next radio (or another
+        // try) as after a writing.
+        ShowMessageBox(state_, Q(state_.lang.Confirmation), text, kMsgOk, this);
+        pBar_->setValue(0);
+        cxBack_.start(*link_);
+        return;
+    }
     if (closeWindow) {
         // A refusal or a time-out: the window closes after its message. Only the time-out enables
         // Ok again first.

@@ -9,12 +9,14 @@
 #include <memory>
 
 class QCheckBox;
+class QListWidget;
 class QPushButton;
 class QToolButton;
 
 namespace kv::protocol {
 class WriteEngine;
-}
+class VerifiedWriteEngine;
+} // namespace kv::protocol
 
 namespace kv::gui {
 
@@ -34,8 +36,17 @@ class TfWriteRadio : public TfExchangeWindow {
     void cxPwdUpClick();
     void cxBackTimer();
     void SetControlsEnabled(bool enabled);
+    void cxVerifyClick(bool on);
+    // Adds the ending of a writing to the list of radios written in this session.
+    void AddWritten(const QString& result);
+    // The writing engine of the running or last writing (the verified one's writer with a verify).
+    protocol::WriteEngine& Writer();
 
     std::unique_ptr<protocol::WriteEngine> engine_;
+    std::unique_ptr<protocol::VerifiedWriteEngine> verified_;
+    bool verifying_ = false; // the running or last writing is verified
+    QCheckBox* cxVerify_;
+    QListWidget* lbWritten_;
     QPushButton* btnOk_;
     QToolButton* cxPwdDw_;
     QToolButton* cxPwdUp_;

@@ -54,6 +54,12 @@ constexpr std::array kMessageKeys = {
     KV_MESSAGE(SimPort, "Simulated radio (no hardware)"),
     KV_MESSAGE(ConnectRadio, "Connect the radio with the programming cable, switch it on, then press Ok."),
     KV_MESSAGE(NoSuchPort, "There is no serial device at this path. Keep it as the port?"),
+    KV_MESSAGE(VerifyOk, "Writing Completed and verified."),
+    KV_MESSAGE(VerifyError, "Verify after writing failed. The radio differs in:"),
+    KV_MESSAGE(VerifyBlock, "Block"),
+    KV_MESSAGE(VerifySetting, "Setting byte"),
+    KV_MESSAGE(VerifyRecord, "Factory record"),
+    KV_MESSAGE(VerifyAlign, "Alignment block"),
 };
 #undef KV_MESSAGE
 
@@ -154,7 +160,8 @@ void ListLanguages(const TALL& all, std::vector<std::string>& displayNames,
     // Language files found in the folders that the list does not name follow it, shown by their
     // file names. The display names are first lined up with the listed files, so that both lists
     // keep corresponding by position.
-    std::vector<std::string> files(fileNames.begin() + static_cast<std::ptrdiff_t>(firstFile), fileNames.end());
+    std::vector<std::string> files(fileNames.begin() + static_cast<std::ptrdiff_t>(firstFile),
+                                   fileNames.end());
     const std::size_t listed = files.size();
     AppendFoundLanguages(all, files);
     if (files.size() == listed) return;

@@ -48,6 +48,13 @@ struct TLanguage {
     std::string SimPort = "Simulated radio (no hardware)";
     std::string ConnectRadio = "Connect the radio with the programming cable, switch it on, then press Ok.";
     std::string NoSuchPort = "There is no serial device at this path. Keep it as the port?";
+    // Verify after writing.
+    std::string VerifyOk = "Writing Completed and verified.";
+    std::string VerifyError = "Verify after writing failed. The radio differs in:";
+    std::string VerifyBlock = "Block";
+    std::string VerifySetting = "Setting byte";
+    std::string VerifyRecord = "Factory record";
+    std::string VerifyAlign = "Alignment block";
 
     // The text of a message key ("ComError" ...); the key itself when it is not a message key.
     std::string Text(std::string_view key) const;

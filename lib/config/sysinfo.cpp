@@ -12,12 +12,15 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
 namespace {
 
 constexpr const char* kDefaultPort = "Com1";
+constexpr const char* kVerifyKey = "VerifyAfterWriting";
 constexpr const char* kDefaultLanguageList = "English|Chinese";
 constexpr const char* kFallbackLanguage = "English";
 // The factory window's super password when SysInfo.Ini names none.
@@ -80,6 +83,7 @@ void LoadSystemSettings(TALL& all) {
     all.PortName = ini.Get(kSysInfoSection, "Com", kDefaultPort);
     all.SuperPassword = ini.Get(kSysInfoSection, "SuperPassword", kDefaultSuperPassword);
     if (all.SuperPassword.empty()) all.SuperPassword = kDefaultSuperPassword;
+    all.VerifyAfterWriting = ini.Get(kSysInfoSection, kVerifyKey, "1") == "0" ? 0 : 1;
 
     auto id = ParseInteger(ini.Get(kSysInfoSection, "Language_ID", "0"));
     if (id && *id >= std::numeric_limits<std::int32_t>::min() &&
@@ -105,7 +109,11 @@ void LoadSystemSettings(TALL& all) {
     }
 }
 
-bool SaveSystemSettings(const TALL& all, std::string* error) {
+namespace {
+
+// Sets keys of SysInfo.Ini, keeping every other line.
+bool SaveSystemKeys(const TALL& all, const std::vector<std::pair<const char*, std::string>>& keys,
+                    std::string* error) {
     const std::string path = SysInfoPath(all);
     // The user's settings folder is made on the first save.
     std::error_code made;
@@ -116,9 +124,20 @@ bool SaveSystemSettings(const TALL& all, std::string* error) {
         if (error) *error = loadError;
         return false;
     }
-    ini.Set(kSysInfoSection, "Com", all.PortName);
-    ini.Set(kSysInfoSection, "Language_ID", std::to_string(all.LanguageId));
+    for (const auto& [key, value] : keys)
+        ini.Set(kSysInfoSection, key, value);
     return ini.Save(path, error);
+}
+
+} // namespace
+
+bool SaveSystemSettings(const TALL& all, std::string* error) {
+    return SaveSystemKeys(all, {{"Com", all.PortName}, {"Language_ID", std::to_string(all.LanguageId)}},
+                          error);
+}
+
+bool SaveVerifyAfterWriting(const TALL& all, std::string* error) {
+    return SaveSystemKeys(all, {{kVerifyKey, all.VerifyAfterWriting != 0 ? "1" : "0"}}, error);
 }
 
 bool StartUp(TALL& all, TLanguage& lang) {

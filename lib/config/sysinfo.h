@@ -26,6 +26,9 @@ void LoadSystemSettings(TALL& all);
 // a reason when it cannot be written, or when an existing file cannot be read (it is left untouched
 // rather than replaced by the two keys alone).
 bool SaveSystemSettings(const TALL& all, std::string* error = nullptr);
+// Writes "VerifyAfterWriting" (0 or 1, read by LoadSystemSettings; default 1) into SysInfo.Ini in
+// the same way.
+bool SaveVerifyAfterWriting(const TALL& all, std::string* error = nullptr);
 // True when a name is a plain file name (no path separators, not "." or "..", no NUL, not empty):
 // language and similar names from settings files can never lead outside the program folder.
 bool IsPlainFileName(std::string_view name);

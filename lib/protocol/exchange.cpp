@@ -223,7 +223,10 @@ void FrameExchange::OnHandshakeReply(ModelCheck kind) {
         const Bytes record = Reply(0, kModelRecordLength);
         const ModelCheckResult check = CheckModelRecord(record, all_, kind);
         if (!check.accepted) {
-            FinishExchange("ModError", Outcome::Failed, closeOnEnd_);
+            // A slow radio's late acknowledge of the first hello makes the record arrive one byte
+            // late: that is a fault of the line, not a radio of another model.
+            FinishExchange(IsShiftedModelRecord(record) ? "ComError" : "ModError", Outcome::Failed,
+                           closeOnEnd_);
             break;
         }
         RadioIdent = check.ident;

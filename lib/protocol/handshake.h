@@ -76,5 +76,9 @@ struct ModelCheckResult {
 // Accepts a record that names a model of the table, whose variant code equals VariantCode (unless
 // that is 0 or 0xFF) and, for writing, whose identifier equals ModelIdent.
 ModelCheckResult CheckModelRecord(std::span<const std::uint8_t> record, const TALL& all, ModelCheck kind);
+// True when the record is not a model record but an acknowledge followed by the start of one: byte 0
+// is 0x06 and bytes 2..8 name a model of the table. A radio that answers late makes its acknowledge
+// of the first hello count as the second's, and its second acknowledge then leads the model record.
+bool IsShiftedModelRecord(std::span<const std::uint8_t> record);
 
 } // namespace kv::protocol

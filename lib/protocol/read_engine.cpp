@@ -13,6 +13,8 @@ constexpr int kFirstSettingsBlock = 18; // the first block every reading asks fo
 constexpr int kLastMainBlockRead = 33;
 constexpr int kReadMax = 47; // progress maximum before the model is known
 constexpr int kAlignmentSteps = 17;
+// How many times in a row a request or an acknowledge is asked again after a wrong answer.
+constexpr int kMaxRepeats = 3;
 
 } // namespace
 
@@ -43,6 +45,8 @@ void ReadEngine::OnUserStart() {
 
 void ReadEngine::OnExchangeStart() {
     ReadDone = false;
+    Repeats = 0;
+    LastRequest = {kAck};
     ChannelCursor = -1;
 }
 
@@ -57,18 +61,63 @@ void ReadEngine::OnReply() {
         OnHandshakeReply(ModelCheck::Reading);
 }
 
+bool ReadEngine::HeaderMatches() const {
+    // The radio echoes what was asked: 'W' and the block's address for a block, 'C', the record
+    // code and 'W' for a record, 'X' first for an alignment block.
+    if (Region == ImageRegion::Main) {
+        const auto address = BlockAddress(RadioBlock);
+        return RxBuffer[0] == 'W' && RxBuffer[1] == address[0] && RxBuffer[2] == address[1];
+    }
+    if (Region == ImageRegion::Records) {
+        const Bytes command = RecordReadCommand(BlockIndex);
+        return RxBuffer[0] == command[0] && RxBuffer[1] == command[1] && RxBuffer[2] == command[2] &&
+               RxBuffer[3] == 'W';
+    }
+    return RxBuffer[0] == 'X';
+}
+
+void ReadEngine::AskAgain() {
+    StopReplyTimer();
+    if (++Repeats > kMaxRepeats) {
+        // The radio keeps answering something else than what was asked: give up rather than loop.
+        Stage = ExchangeStage::Idle;
+        FinishExchange("ComError", Outcome::Failed, closeOnEnd_);
+        return;
+    }
+    SendFrame(LastRequest, ReplyLength);
+    StartReplyTimer();
+}
+
+void ReadEngine::SendRequest(Bytes frame, int replyLength) {
+    LastRequest = frame;
+    SendFrame(std::move(frame), replyLength);
+}
+
 void ReadEngine::OnReadData() {
-    if (RxBuffer[0] != kAck) {
-        // A data reply: its 16 data bytes go to the block, record or alignment block asked for.
+    if (ReplyLength == kDataFrameLength) {
+        // A data reply: its 16 data bytes go to the block, record or alignment block asked for, but
+        // only when its header names what was asked.
+        if (!HeaderMatches()) {
+            AskAgain();
+            return;
+        }
         StopReplyTimer();
+        Repeats = 0;
         const int offset = Region == ImageRegion::Main      ? BlockOffset(BlockIndex)
                            : Region == ImageRegion::Records ? RecordOffset(BlockIndex)
                                                             : AlignBlockOffset(BlockIndex);
         CopyBytes(RxBuffer, 4, ReadBuffer, offset, 16);
         if (ChannelCursor >= 0) AdvanceProgress();
+        LastRequest = {kAck};
         SendAck();
         return;
     }
+    // The answer to an acknowledge: anything but 0x06 asks the acknowledge again.
+    if (RxBuffer[0] != kAck) {
+        AskAgain();
+        return;
+    }
+    Repeats = 0;
     // The radio took the acknowledge: ask for the next block.
     StopReplyTimer();
     if (Region == ImageRegion::Main) {
@@ -86,20 +135,20 @@ void ReadEngine::OnReadData() {
             NextMainBlock([](int) { return true; }); // every channel block is read
         }
         if (BlockIndex <= kLastMainBlockRead) {
-            SendFrame(BlockReadCommand(RadioBlock), kDataFrameLength);
+            SendRequest(BlockReadCommand(RadioBlock), kDataFrameLength);
         } else {
             BlockIndex = 0;
             Region = ImageRegion::Records;
-            SendFrame(RecordReadCommand(0), kDataFrameLength);
+            SendRequest(RecordReadCommand(0), kDataFrameLength);
         }
     } else if (Region == ImageRegion::Records) {
         ++BlockIndex;
         if (BlockIndex < kRecordCount) {
-            SendFrame(RecordReadCommand(BlockIndex), kDataFrameLength);
+            SendRequest(RecordReadCommand(BlockIndex), kDataFrameLength);
         } else if (all_.AlignmentIncluded) {
             BlockIndex = 0;
             Region = ImageRegion::Alignment;
-            SendFrame(AlignReadCommand(0), kDataFrameLength);
+            SendRequest(AlignReadCommand(0), kDataFrameLength);
         } else {
             Complete();
             return;
@@ -107,7 +156,7 @@ void ReadEngine::OnReadData() {
     } else {
         ++BlockIndex;
         if (BlockIndex < kAlignBlockCount) {
-            SendFrame(AlignReadCommand(BlockIndex), kDataFrameLength);
+            SendRequest(AlignReadCommand(BlockIndex), kDataFrameLength);
         } else {
             Complete();
             return;

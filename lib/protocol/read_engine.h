@@ -42,10 +42,17 @@ class ReadEngine : public FrameExchange {
 
   private:
     void OnReadData();
+    // True when the data reply's header names the block or record asked for.
+    bool HeaderMatches() const;
+    // Sends the last request (or acknowledge) once more; after too many, ends with ComError.
+    void AskAgain();
+    void SendRequest(Bytes frame, int replyLength);
     void Complete();
 
     RadioImage ReadBuffer{};
     bool ReadDone = false;
+    Bytes LastRequest; // the request or acknowledge whose answer is awaited
+    int Repeats = 0;   // wrong answers in a row to it
 };
 
 } // namespace kv::protocol

@@ -50,18 +50,19 @@ void WriteEngine::OnReply() {
         OnHandshakeReply(ModelCheck::Writing);
 }
 
-void WriteEngine::SendData(Bytes frame) {
+void WriteEngine::SendData(Bytes frame, int offset) {
+    written_.push_back({offset, Bytes(frame.begin() + 4, frame.end())});
     SendFrame(std::move(frame), 1);
     StartReplyTimer();
     AdvanceProgress();
 }
 
 void WriteEngine::SendRecord(int record) {
-    SendData(RecordWriteCommand(record, ImageBytes(all_, RecordOffset(record))));
+    SendData(RecordWriteCommand(record, ImageBytes(all_, RecordOffset(record))), RecordOffset(record));
 }
 
 void WriteEngine::SendAlignBlock(int index) {
-    SendData(AlignWriteCommand(index, ImageBytes(all_, AlignBlockOffset(index))));
+    SendData(AlignWriteCommand(index, ImageBytes(all_, AlignBlockOffset(index))), AlignBlockOffset(index));
 }
 
 void WriteEngine::SendTail() {
@@ -89,7 +90,8 @@ void WriteEngine::OnWriteAck() {
         // Only the channels in use are written.
         NextMainBlock([this](int channel) { return ChannelFlag(all_, channel, kInUseMap); });
         if (BlockIndex <= kLastMainBlockSent) {
-            SendData(BlockWriteCommand(RadioBlock, ImageBytes(all_, BlockOffset(BlockIndex))));
+            SendData(BlockWriteCommand(RadioBlock, ImageBytes(all_, BlockOffset(BlockIndex))),
+                     BlockOffset(BlockIndex));
             break;
         }
         // The main region is in the radio: stamp this writing, and set the new password.

@@ -7,12 +7,21 @@
 #include "protocol/exchange.h"
 
 #include <string>
+#include <vector>
 
 namespace kv::protocol {
 
 // After a successful writing the window sets its progress bar to 0 and is ready (Ok enabled) again
 // this long after the message.
 inline constexpr int kWriteReadyAgainMs = 500;
+
+// One 16-byte block a writing sent: its image offset and the bytes sent.
+struct WrittenBlock {
+    int offset = 0;
+    Bytes data;
+
+    bool operator==(const WrittenBlock&) const = default;
+};
 
 // What the writing window's password panel says.
 struct WriteOptions {
@@ -38,15 +47,19 @@ class WriteEngine : public FrameExchange {
     // The radio's current password to try (the panel's password edit).
     void setPassword(std::string text) { PasswordText = std::move(text); }
     const std::string& password() const { return PasswordText; }
+    // Every block the last writing sent, in order (what a verify compares).
+    const std::vector<WrittenBlock>& written() const { return written_; }
 
   protected:
     void OnUserStart() override;
+    void OnExchangeStart() override { written_.clear(); }
     void OnReply() override;
     int ProgressMaxFor(int channels) const override;
 
   private:
     void OnWriteAck();
-    void SendData(Bytes frame);
+    // Sends a block, record or alignment write command carrying the image bytes at `offset`.
+    void SendData(Bytes frame, int offset);
     void SendRecord(int record);
     void SendAlignBlock(int index);
     void SendTail();
@@ -54,6 +67,7 @@ class WriteEngine : public FrameExchange {
     bool UpdatingPassword() const;
 
     WriteOptions options_;
+    std::vector<WrittenBlock> written_;
 };
 
 } // namespace kv::protocol

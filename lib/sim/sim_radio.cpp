@@ -170,6 +170,14 @@ SimReply SimRadio::Answer(FrameKind kind, const Bytes& frame) {
             const int at = offset + static_cast<int>(i);
             if (at >= 0 && at < kImageSize) memory_[static_cast<std::size_t>(at)] = frame[from + i];
         }
+        // A radio with a bad memory cell: acknowledged, but one byte kept complemented.
+        const int nth = count(kind);
+        for (const Fault& f : faults_) {
+            const int at = offset + f.value;
+            if (f.kind == kind && f.fault == FaultKind::StoreWrong && (f.nth == 0 || f.nth == nth) &&
+                f.value < n && at >= 0 && at < kImageSize)
+                memory_[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(~frame[from + f.value]);
+        }
         reply.bytes = {kAck};
     };
     switch (kind) {
@@ -252,6 +260,8 @@ SimReply SimRadio::ApplyFaults(FrameKind kind, SimReply reply) {
             break;
         case FaultKind::Delay:
             reply.delayMs += f.delayMs;
+            break;
+        case FaultKind::StoreWrong: // applied when the frame is stored
             break;
         case FaultKind::HangUp:
             reply.bytes.clear();

@@ -68,6 +68,7 @@ enum class FaultKind {
     Replace,     // the answer is `bytes`
     Delay,       // the answer leaves delayMs later
     HangUp,      // no answer to this frame nor to anything after it
+    StoreWrong,  // a write frame is acknowledged, but its data byte `value` is stored complemented
 };
 
 // A fault applied to the nth frame (1-based) of a kind; nth 0 applies it to every frame of the kind.

@@ -19,6 +19,7 @@ struct TALL {
     std::int32_t CurrentChannel = 1;    // 1-based channel selected in tree, grid and edit window
     std::uint8_t BaudRate = 0;          // baud-rate code handed to the port: 6 selects 4800 baud
     std::string PortName;               // communication port, e.g. "COM1" or "/dev/ttyUSB0"
+    std::int32_t VerifyAfterWriting = 1; // 1: the write window reads the radio back after writing
     std::string ProgramFolder;          // folder of SysInfo.Ini and the marker file, ending with '/'
     std::vector<std::string> LanguageFolders; // language file folders, first match wins; none: ProgramFolder
     std::string TitlePrefix;            // text before ProductName in title, tree root and about box

@@ -1,5 +1,5 @@
-#include "config/sysinfo.h"
 #include "config/folders.h"
+#include "config/sysinfo.h"
 
 #include "config/ini.h"
 #include "config/language.h"
@@ -172,6 +172,24 @@ TEST(SaveSettings, NoFileGivesDefaultsThenASavedFile) {
     EXPECT_EQ(again.PortName, "/dev/ttyUSB0");
     EXPECT_EQ(again.LanguageId, 1);
     EXPECT_EQ(again.LanguageName, "Chinese");
+}
+
+TEST(SaveSettings, VerifyAfterWritingIsOnUntilTurnedOffAndRemembered) {
+    TempDir dir;
+    dir.Write(kv::kSysInfoFile, "[SysInfo]\nCom=COM4\n");
+    kv::TALL all;
+    all.ProgramFolder = dir.Folder();
+    kv::LoadSystemSettings(all);
+    EXPECT_EQ(all.VerifyAfterWriting, 1);
+    all.VerifyAfterWriting = 0;
+    std::string error;
+    ASSERT_TRUE(kv::SaveVerifyAfterWriting(all, &error)) << error;
+    EXPECT_EQ(dir.Read(kv::kSysInfoFile), "[SysInfo]\nCom=COM4\nVerifyAfterWriting=0\n");
+    kv::TALL again;
+    again.ProgramFolder = dir.Folder();
+    kv::LoadSystemSettings(again);
+    EXPECT_EQ(again.VerifyAfterWriting, 0);
+    EXPECT_EQ(again.PortName, "COM4");
 }
 
 TEST(SaveSettings, KeepsEveryOtherLine) {

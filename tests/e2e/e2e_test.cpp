@@ -383,4 +383,66 @@ TEST_F(EndToEnd, ReadAgainAfterAClientWentAway) {
     EXPECT_EQ(kvtest::Slice(Load(Path("a.dat")), 16, 528), kvtest::Slice(Load(Path("b.dat")), 16, 528));
 }
 
+TEST_F(EndToEnd, WriteWithVerifyNamesTheChannelTheRadioKeptWrong) {
+    const std::string file = RadioFile();
+    StartSim({});
+    CliRun r = Cli({"write", "--port", Port(), file, "--verify"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Writing Completed and verified."), std::string::npos) << r.out;
+    StopSim(SIGTERM);
+
+    // The second block written is channel 7: the radio acknowledges it but keeps byte 2 wrong.
+    StartSim({"--fault", "block-write:2:store-wrong:2"});
+    r = Cli({"write", "--port", Port(), file, "--verify"});
+    EXPECT_EQ(r.status, 6);
+    EXPECT_NE(r.err.find("Verify after writing failed. The radio differs in: Channel 7"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(EndToEnd, WriteToManyRadiosAtOnceGivesALinePerRadio) {
+    const std::string file = RadioFile();
+    // Three radios on links of their own; the second does not answer.
+    std::vector<pid_t> sims;
+    std::vector<std::string> ports;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string link = Path("fleet" + std::to_string(i));
+        std::vector<std::string> words = {std::string(KV_BIN_DIR) + "/kv5208-sim", "--link", link};
+        if (i == 2) words.push_back("--silent");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::FILE* f = std::freopen("/dev/null", "w", stdout);
+            (void)f;
+            std::vector<char*> argv;
+            for (auto& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        sims.push_back(pid);
+        ports.push_back(link);
+        for (int k = 0; k < 500 && !fs::is_symlink(link); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::is_symlink(link));
+    }
+    CliRun r = Cli({"write", "--port", ports[0], "--port", ports[1], "--port", ports[2], file, "--verify"});
+    for (pid_t pid : sims) {
+        ::kill(pid, SIGTERM);
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+    }
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::istringstream out(r.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0].rfind(ports[0] + ": ok, Writing Completed and verified., ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind(ports[1] + ": FAILED, Please check all connections", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind(ports[2] + ": ok, Writing Completed and verified., ", 0), 0u) << lines[2];
+    EXPECT_NE(lines[0].find(" s"), std::string::npos) << lines[0];
+    EXPECT_NE(r.err.find("1 of 3 radios failed"), std::string::npos) << r.err;
+}
+
 } // namespace

@@ -73,6 +73,9 @@ class ExchangeWindowTest : public ::testing::Test {
         kv::gui::SetSimulatedRadioLineRate(0);
         state_.all = ExchangeAll();
         state_.all.PortName = kv::gui::kSimulatedPortName;
+        // The cases look at the writing itself; the verify after writing is switched on where it is
+        // the subject.
+        state_.all.VerifyAfterWriting = 0;
         state_.hooks.message = [this](const QString&, const QString& text, int) {
             messages_.push_back(text);
             return kv::gui::kResultOk;

@@ -228,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowExchange, WriteSendsTheImageAndKeepsTheSession) {
     ASSERT_NO_FATAL_FAILURE(PrepareSession());
+    state_.all.VerifyAfterWriting = 0; // the writing alone; the verify has cases of its own
     kv::CreateChannel(state_.all, 1, "440.125");
     main_->RefreshChildren(3);
     const int modified = state_.all.Modified;

@@ -6,6 +6,8 @@
 #include "exchange/writeradio.h"
 #include "state/tall.h"
 
+#include <QCheckBox>
+#include <QListWidget>
 #include <QToolButton>
 
 namespace {
@@ -259,6 +261,47 @@ TEST_F(WriteWindow, SilentRadioEndsWithTheTimeOutAndClosesTheWindow) {
     EXPECT_EQ(Messages(), std::vector<std::string>{kComError});
     EXPECT_EQ(okAtMessage_, std::vector<bool>{true}); // the time-out enables Ok before its message
     EXPECT_EQ(RadioFrames(FrameKind::End), 0);
+}
+
+TEST_F(WriteWindow, VerifyAfterWritingNamesWhatDiffersAndListsEveryRadio) {
+    state_.all.VerifyAfterWriting = 1;
+    PrepareImage(state_.all);
+    state_.all.Image[kSettingsBlocksFrom + 16] &= 0xFE; // channel 1 in use
+    const int modified = state_.all.Modified;
+    // The radio acknowledges channel 1 but keeps its byte 4 wrong.
+    Radio().with([](SimRadio& r) {
+        kv::sim::Fault f = MakeFault(FrameKind::BlockWrite, 1, kv::sim::FaultKind::StoreWrong);
+        f.value = 4;
+        r.addFault(f);
+    });
+    kv::gui::TfWriteRadio window(state_);
+    window.show();
+    auto* verify = Child<QCheckBox>(&window, "cxVerify");
+    auto* list = Child<QListWidget>(&window, "lbWritten");
+    EXPECT_TRUE(verify->isChecked());
+    EXPECT_TRUE(list->isHidden());
+
+    Click(&window, "btnOk");
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
+    EXPECT_EQ(messages_[0], "Verify after writing failed. The radio differs in: Channel 1");
+    EXPECT_EQ(RadioFrames(FrameKind::BlockRead), 34); // the whole radio was read back
+    // The image holds what was written, not what the radio kept; the verify changed nothing.
+    EXPECT_NE(SimMemory()[16 + 4], state_.all.Image[16 + 4]);
+    EXPECT_EQ(state_.all.Modified, modified);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().endsWith("differs in: Channel 1"));
+    EXPECT_TRUE(window.isVisible());
+
+    // Ready for the next try; this time the radio keeps everything.
+    auto* ok = Child<QPushButton>(&window, "btnOk");
+    ASSERT_TRUE(WaitFor([&] { return ok->isEnabled(); }));
+    Radio().with([](SimRadio& r) { r.clearFaults(); });
+    ok->click();
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 2; }));
+    EXPECT_EQ(messages_[1], "Writing Completed and verified.");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(1)->text().endsWith("Writing Completed and verified."));
+    Click(&window, "btnCancel");
 }
 
 } // namespace

@@ -102,7 +102,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
         complete_line "kv5208-cli re"
         complete_line "kv5208-cli write --"' _ "$root/share/bash-completion/completions/kv5208-cli")
     [ "$completions" = "read
---alignment --factory --port --trace --help" ] || fail "bash completion gave: $completions"
+--alignment --factory --port --trace --verify --help" ] || fail "bash completion gave: $completions"
 fi
 
 # The data file type: the MIME database accepts it and knows the data files' header.

@@ -301,3 +301,124 @@ TEST(ReadPassword, NoPasswordRecordIsAskedWithoutAUniversalPassword) {
 }
 
 } // namespace
+
+namespace {
+
+// A radio that answers something else than what was asked: the reading asks again a bounded number
+// of times, stores nothing that does not name what was asked, and fails with the communication
+// message rather than looping or committing a garbled image.
+struct FaultRule {
+    const char* name;
+    std::vector<kv::sim::Fault> faults;
+    const char* key;
+    FrameKind asked; // the kind of frame counted
+    int askedTimes;  // how many frames of that kind the radio received
+    int extraFrames; // frames sent beyond a clean reading (success only)
+};
+
+Bytes DataReply(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+    Bytes r{a, b, c, d};
+    r.resize(20, 0x00);
+    return r;
+}
+
+class ReadFaultRules : public ::testing::TestWithParam<FaultRule> {};
+
+TEST_P(ReadFaultRules, WrongAnswersAreAskedAgainAndNeverStored) {
+    const FaultRule& c = GetParam();
+    kv::TALL all = kvtest::ExchangeAll();
+    std::fill(all.Image.begin(), all.Image.end(), 0x5A);
+    const kv::TALL before = all;
+    kv::sim::SimRadio radio(kvtest::RadioMemory(kvtest::MakeAll()));
+    for (const auto& f : c.faults)
+        radio.addFault(f);
+    ReadEngine engine(all);
+    kv::sim::VirtualLine line(engine, radio);
+    line.run();
+
+    auto fin = line.finishedAction();
+    ASSERT_TRUE(fin);
+    EXPECT_EQ(fin->key, c.key);
+    EXPECT_EQ(radio.count(c.asked), c.askedTimes);
+    const auto frames = line.sentFrames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), Bytes{'E'});
+    if (std::string(c.key) == "ReadOk") {
+        EXPECT_EQ(fin->outcome, Outcome::Success);
+        EXPECT_EQ(frames.size(), ExpectedReadFrames(all.HostCode, false).size() + c.extraFrames);
+        // What was stored is the radio's memory, never a wrong answer.
+        EXPECT_EQ(Bytes(all.Image.begin() + 16, all.Image.begin() + 272),
+                  Bytes(radio.memory().begin() + 16, radio.memory().begin() + 272));
+        EXPECT_EQ(Bytes(all.Image.begin() + 848, all.Image.begin() + 992),
+                  Bytes(radio.memory().begin() + 848, radio.memory().begin() + 992));
+    } else {
+        EXPECT_EQ(fin->outcome, Outcome::Failed);
+        EXPECT_FALSE(engine.readDone());
+        EXPECT_EQ(all.Image, before.Image);
+        EXPECT_EQ(all.ModelName, before.ModelName);
+        EXPECT_EQ(all.Modified, before.Modified);
+    }
+}
+
+const FaultRule kFaultRules[] = {
+    // Every answer to an acknowledge garbled: the first acknowledge is asked three times more.
+    {"EveryAckAnswerGarbled",
+     {kvtest::MakeFault(FrameKind::Ack, 0, FaultKind::Garble)},
+     "ComError",
+     FrameKind::Ack,
+     4,
+     0},
+    {"EveryBlockReplyGarbled",
+     {kvtest::MakeFault(FrameKind::BlockRead, 0, FaultKind::Garble)},
+     "ComError",
+     FrameKind::BlockRead,
+     4,
+     0},
+    {"EveryRecordNamesAnotherRecord",
+     {kvtest::MakeFault(FrameKind::RecordRead, 0, FaultKind::Replace, DataReply('C', 'S', 'T', 'W'))},
+     "ComError",
+     FrameKind::RecordRead,
+     4,
+     0},
+    {"BlockOfAnotherAddress",
+     {kvtest::MakeFault(FrameKind::BlockRead, 0, FaultKind::Replace, DataReply('W', 0x00, 0x10, 0x10))},
+     "ComError",
+     FrameKind::BlockRead,
+     4,
+     0},
+    // Single wrong answers cost one more request each, and the reading completes.
+    {"OneGarbledBlockReply",
+     {kvtest::MakeFault(FrameKind::BlockRead, 3, FaultKind::Garble)},
+     "ReadOk",
+     FrameKind::BlockRead,
+     35,
+     1},
+    {"OneGarbledAckAnswer",
+     {kvtest::MakeFault(FrameKind::Ack, 7, FaultKind::Garble)},
+     "ReadOk",
+     FrameKind::Ack,
+     45,
+     1},
+    {"ThreeWrongRecordHeadersInARow",
+     {kvtest::MakeFault(FrameKind::RecordRead, 2, FaultKind::Replace, DataReply('C', 'T', 'W', 'W')),
+      kvtest::MakeFault(FrameKind::RecordRead, 3, FaultKind::Replace, DataReply('C', 'T', 'W', 'W')),
+      kvtest::MakeFault(FrameKind::RecordRead, 4, FaultKind::Replace, DataReply('C', 'T', 'W', 'W'))},
+     "ReadOk",
+     FrameKind::RecordRead,
+     12,
+     3},
+    // A radio answering every frame ~230 ms late: the late acknowledge of the first hello is taken
+    // for the second's, and the second's then leads the model record. That is a line fault.
+    {"SlowRadio",
+     {kvtest::MakeFault(FrameKind::Hello, 0, FaultKind::Delay, {}, 230),
+      kvtest::MakeFault(FrameKind::ModelQuery, 0, FaultKind::Delay, {}, 230)},
+     "ComError",
+     FrameKind::ModelQuery,
+     1,
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFaultRules, ::testing::ValuesIn(kFaultRules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
