@@ -1,8 +1,28 @@
 #include "common/filedialogs.h"
 
+#include "config/sysinfo.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace kv::gui {
+
+namespace {
+
+std::string TALL::*FolderField(FolderKind kind) {
+    switch (kind) {
+    case FolderKind::Data:
+        return &TALL::DataFolder;
+    case FolderKind::Alignment:
+        return &TALL::AlignFolder;
+    case FolderKind::Export:
+        break;
+    }
+    return &TALL::ExportFolder;
+}
+
+} // namespace
 
 QString AskFileName(AppState& state, QWidget* parent, bool save, const QString& title, const QString& folder,
                     const QString& filter) {
@@ -14,6 +34,20 @@ QString AskFileName(AppState& state, QWidget* parent, bool save, const QString& 
     dialog.setDefaultSuffix("dat");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
+}
+
+QString StartFolder(const AppState& state, FolderKind kind, const QString& fallback) {
+    const QString last = Q(state.all.*FolderField(kind));
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : fallback;
+}
+
+void RememberFolder(AppState& state, FolderKind kind, const QString& chosenFile) {
+    if (chosenFile.isEmpty()) return;
+    const std::string folder = S(QFileInfo(chosenFile).absolutePath());
+    std::string& field = state.all.*FolderField(kind);
+    if (field == folder) return;
+    field = folder;
+    SaveDialogFolders(state.all);
 }
 
 } // namespace kv::gui

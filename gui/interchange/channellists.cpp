@@ -1,5 +1,6 @@
 #include "interchange/channellists.h"
 
+#include "common/filedialogs.h"
 #include "common/messagebox.h"
 #include "dialogs/dialogutil.h"
 #include "programsheet.h"
@@ -27,25 +28,23 @@ namespace kv::gui {
 
 namespace {
 
-// The two kinds of files these commands ask for; each remembers the folder last chosen.
+// The two kinds of files these commands ask for; their dialogs share the exports' last folder.
 struct FileKind {
     const char* filter;
     const char* suffix;
-    QString* folder;
 };
-QString csvFolder, pdfFolder;
-const FileKind kCsv{"CSV File(*.csv)", "csv", &csvFolder};
-const FileKind kPdf{"PDF File(*.pdf)", "pdf", &pdfFolder};
+const FileKind kCsv{"CSV File(*.csv)", "csv"};
+const FileKind kPdf{"PDF File(*.pdf)", "pdf"};
 
 constexpr double kSheetMarginMm = 12;
 
 QString AskFile(AppState& state, QWidget* parent, bool save, const QString& title, const FileKind& kind) {
-    if (kind.folder->isEmpty()) *kind.folder = QDir::homePath();
+    const QString folder = StartFolder(state, FolderKind::Export, QDir::homePath());
     QString path;
     if (state.hooks.fileDialog) {
-        path = state.hooks.fileDialog(save, title, *kind.folder, kind.filter);
+        path = state.hooks.fileDialog(save, title, folder, kind.filter);
     } else {
-        QFileDialog dialog(parent, title, *kind.folder, kind.filter);
+        QFileDialog dialog(parent, title, folder, kind.filter);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -55,7 +54,7 @@ QString AskFile(AppState& state, QWidget* parent, bool save, const QString& titl
     }
     if (path.isEmpty()) return path;
     if (save && QFileInfo(path).suffix().isEmpty()) path += QString(".") + kind.suffix;
-    *kind.folder = QFileInfo(path).absolutePath();
+    RememberFolder(state, FolderKind::Export, path);
     return path;
 }
 

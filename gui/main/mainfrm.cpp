@@ -1084,8 +1084,10 @@ void TfMainFrm::ChooseTraceLog() {
 
 void TfMainFrm::OpenFile() {
     if (!AskSaveChanges()) return;
-    const QString path = AskFileName(state_, this, false, "Open", Q(state_.all.ProgramFolder), kDataFilter);
+    const QString path = AskFileName(state_, this, false, "Open",
+                                     StartFolder(state_, FolderKind::Data, Q(state_.all.ProgramFolder)), kDataFilter);
     if (path.isEmpty()) return;
+    RememberFolder(state_, FolderKind::Data, path);
     OpenDataFile(path);
 }
 
@@ -1137,8 +1139,10 @@ bool TfMainFrm::SaveFile() {
     if (!fileName_.isEmpty()) {
         saved = WriteFile(fileName_);
     } else {
-        QString path = AskFileName(state_, this, true, "Save", Q(state_.all.ProgramFolder), kDataFilter);
+        QString path = AskFileName(state_, this, true, "Save",
+                                   StartFolder(state_, FolderKind::Data, Q(state_.all.ProgramFolder)), kDataFilter);
         if (!path.isEmpty()) {
+            RememberFolder(state_, FolderKind::Data, path);
             if (QFileInfo(path).suffix().isEmpty()) path += ".dat";
             fileName_ = path;
             if (QFileInfo::exists(path) && Ask("FileExists") != kResultYes)

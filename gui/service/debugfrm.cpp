@@ -3,6 +3,7 @@
 #include "codec/freq.h"
 #include "codec/numtext.h"
 #include "codec/tone.h"
+#include "common/filedialogs.h"
 #include "common/messagebox.h"
 #include "editors/editor_common.h"
 #include "exchange/radiolink.h"
@@ -1247,8 +1248,11 @@ void TfDebugFrm::OpenFile() {
     const QString path =
         state_.hooks.fileDialog
             ? state_.hooks.fileDialog(false, "", "", kDataFilter)
-            : QFileDialog::getOpenFileName(this, QString(), Q(state_.all.ProgramFolder), kDataFilter);
+            : QFileDialog::getOpenFileName(
+                  this, QString(), StartFolder(state_, FolderKind::Alignment, Q(state_.all.ProgramFolder)),
+                  kDataFilter);
     if (path.isEmpty()) return;
+    RememberFolder(state_, FolderKind::Alignment, path);
     AlignmentFileName = path;
     const LoadOutcome outcome = kv::OpenAlignmentFile(state_.all, S(path));
     if (outcome.result != LoadResult::Ok) {
@@ -1277,9 +1281,11 @@ void TfDebugFrm::SaveFile(bool saveAs) {
         QString path =
             state_.hooks.fileDialog
                 ? state_.hooks.fileDialog(true, "", "", kDataFilter)
-                : QFileDialog::getSaveFileName(this, QString(), Q(state_.all.ProgramFolder), kDataFilter,
-                                               nullptr, QFileDialog::DontConfirmOverwrite);
+                : QFileDialog::getSaveFileName(
+                      this, QString(), StartFolder(state_, FolderKind::Alignment, Q(state_.all.ProgramFolder)),
+                      kDataFilter, nullptr, QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty()) return;
+        RememberFolder(state_, FolderKind::Alignment, path);
         if (QFileInfo(path).suffix().isEmpty()) path += ".dat";
         if (QFileInfo::exists(path) &&
             ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.FileExists), kMsgYesNo, this) !=

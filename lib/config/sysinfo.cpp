@@ -21,6 +21,12 @@ namespace {
 
 constexpr const char* kDefaultPort = "Com1";
 constexpr const char* kVerifyKey = "VerifyAfterWriting";
+// The file dialogs' last folders, one key per kind of file.
+constexpr std::pair<const char*, std::string TALL::*> kFolderKeys[] = {
+    {"DataFolder", &TALL::DataFolder},
+    {"AlignFolder", &TALL::AlignFolder},
+    {"ExportFolder", &TALL::ExportFolder},
+};
 constexpr const char* kDefaultLanguageList = "English|Chinese";
 constexpr const char* kFallbackLanguage = "English";
 // The factory window's super password when SysInfo.Ini names none.
@@ -84,6 +90,8 @@ void LoadSystemSettings(TALL& all) {
     all.SuperPassword = ini.Get(kSysInfoSection, "SuperPassword", kDefaultSuperPassword);
     if (all.SuperPassword.empty()) all.SuperPassword = kDefaultSuperPassword;
     all.VerifyAfterWriting = ini.Get(kSysInfoSection, kVerifyKey, "1") == "0" ? 0 : 1;
+    for (const auto& [key, field] : kFolderKeys)
+        all.*field = ini.Get(kSysInfoSection, key, "");
 
     auto id = ParseInteger(ini.Get(kSysInfoSection, "Language_ID", "0"));
     if (id && *id >= std::numeric_limits<std::int32_t>::min() &&
@@ -138,6 +146,13 @@ bool SaveSystemSettings(const TALL& all, std::string* error) {
 
 bool SaveVerifyAfterWriting(const TALL& all, std::string* error) {
     return SaveSystemKeys(all, {{kVerifyKey, all.VerifyAfterWriting != 0 ? "1" : "0"}}, error);
+}
+
+bool SaveDialogFolders(const TALL& all, std::string* error) {
+    std::vector<std::pair<const char*, std::string>> keys;
+    for (const auto& [key, field] : kFolderKeys)
+        if (!(all.*field).empty()) keys.emplace_back(key, all.*field);
+    return keys.empty() || SaveSystemKeys(all, keys, error);
 }
 
 bool StartUp(TALL& all, TLanguage& lang) {

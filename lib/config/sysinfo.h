@@ -29,6 +29,8 @@ bool SaveSystemSettings(const TALL& all, std::string* error = nullptr);
 // Writes "VerifyAfterWriting" (0 or 1, read by LoadSystemSettings; default 1) into SysInfo.Ini in
 // the same way.
 bool SaveVerifyAfterWriting(const TALL& all, std::string* error = nullptr);
+// Writes the file dialogs' last folders (DataFolder, AlignFolder, ExportFolder) that are set.
+bool SaveDialogFolders(const TALL& all, std::string* error = nullptr);
 // True when a name is a plain file name (no path separators, not "." or "..", no NUL, not empty):
 // language and similar names from settings files can never lead outside the program folder.
 bool IsPlainFileName(std::string_view name);

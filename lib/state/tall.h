@@ -20,6 +20,8 @@ struct TALL {
     std::uint8_t BaudRate = 0;          // baud-rate code handed to the port: 6 selects 4800 baud
     std::string PortName;               // communication port, e.g. "COM1" or "/dev/ttyUSB0"
     std::int32_t VerifyAfterWriting = 1; // 1: the write window reads the radio back after writing
+    // Folders the file dialogs last used, by kind of file; empty until a file of that kind is chosen.
+    std::string DataFolder, AlignFolder, ExportFolder;
     std::string ProgramFolder;          // folder of SysInfo.Ini and the marker file, ending with '/'
     std::vector<std::string> LanguageFolders; // language file folders, first match wins; none: ProgramFolder
     std::string TitlePrefix;            // text before ProductName in title, tree root and about box

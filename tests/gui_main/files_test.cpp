@@ -68,6 +68,30 @@ TEST_F(Files, SaveThatCannotWriteReportsAndLeavesNoFileName) {
     EXPECT_EQ(state->all.Modified, 1);
 }
 
+// The data file dialogs start where a data file was last chosen, also after the program starts
+// again; a folder that has gone since gives the settings folder again.
+TEST_F(Files, DialogsStartInTheFolderLastUsedAcrossRuns) {
+    Start();
+    const QString settingsFolder = QString::fromStdString(state->all.ProgramFolder);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("radios/fleet"));
+    const QString folder = dir.filePath("radios/fleet");
+    paths = {folder + "/a.dat"};
+    state->all.Modified = 1;
+    main->RunCommand(4); // Save As
+    ASSERT_EQ(main->fileName(), folder + "/a.dat");
+
+    main->RunCommand(2); // Open, cancelled
+    // The next run: the folder comes from SysInfo.Ini.
+    state->hooks.message = [](const QString&, const QString&, int) { return kv::gui::kResultNo; };
+    main.reset();
+    state->all.DataFolder.clear();
+    Start();
+    main->RunCommand(2);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    main->RunCommand(2);
+    EXPECT_EQ(dialogFolders, QStringList({settingsFolder, folder, folder, settingsFolder}));
+}
+
 TEST_F(Files, OpenRestoresTheSavedImage) {
     Start();
     const QString path = dir.filePath("a.dat");

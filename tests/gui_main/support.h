@@ -60,8 +60,9 @@ class ProgramFolder : public ::testing::Test {
             answers.pop_front();
             return a;
         };
-        state->hooks.fileDialog = [this](bool save, const QString&, const QString&, const QString& filter) {
+        state->hooks.fileDialog = [this](bool save, const QString&, const QString& folder, const QString& filter) {
             dialogs.push_back(save);
+            dialogFolders.push_back(folder);
             EXPECT_EQ(filter, "Data File(*.dat)");
             if (paths.empty()) return QString();
             const QString p = paths.front();
@@ -112,6 +113,7 @@ class ProgramFolder : public ::testing::Test {
     std::vector<Question> asked;
     std::deque<QString> paths;
     std::vector<bool> dialogs;
+    QStringList dialogFolders; // the folder each file dialog started in
 };
 
 // Runs act on the modal window once it is shown (a dialog's own exec() waits for it).
