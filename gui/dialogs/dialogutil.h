@@ -3,7 +3,11 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QString>
+
+#include <utility>
 
 namespace kv::gui {
 
@@ -14,6 +18,19 @@ inline void MakeFixedDialog(QDialog* dialog, const char* name, const QString& ca
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dialog->setModal(true);
+}
+
+// The Ok (default) and Cancel buttons of a settings dialog, named btnOk and btnCancel; Cancel
+// rejects the dialog, what Ok does is the caller's. The caller places the returned box.
+inline std::pair<QDialogButtonBox*, QPushButton*> AddOkCancel(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    auto* btnOk = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
+    btnOk->setObjectName("btnOk");
+    btnOk->setDefault(true);
+    auto* btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
+    btnCancel->setObjectName("btnCancel");
+    QObject::connect(btnCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {buttons, btnOk};
 }
 
 // Selects the item with exactly this text; false when there is none.

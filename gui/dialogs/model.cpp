@@ -36,18 +36,12 @@ TfModel::TfModel(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     grid->addWidget(label2, 1, 0);
     grid->addWidget(cbPd_, 1, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* btnOk = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
-    btnOk->setObjectName("btnOk");
-    btnOk->setDefault(true);
-    auto* btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName("btnCancel");
+    auto [buttons, btnOk] = AddOkCancel(this);
     grid->addWidget(buttons, 2, 0, 1, 2);
     connect(btnOk, &QPushButton::clicked, this, [this] {
         confirmed_ = true;
         accept();
     });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     ApplyLanguage(state_, this, false);
     for (const std::string& name : ModelTable().FillNames())

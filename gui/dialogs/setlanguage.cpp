@@ -37,15 +37,9 @@ TfSetLanguage::TfSetLanguage(AppState& state, QWidget* parent) : QDialog(parent)
     language_->setObjectName("Language");
     language_->hide();
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* btnOk = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
-    btnOk->setObjectName("btnOk");
-    btnOk->setDefault(true);
-    auto* btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName("btnCancel");
+    auto [buttons, btnOk] = AddOkCancel(this);
     outer->addWidget(buttons);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     std::vector<std::string> displayNames, fileNames;
     ListLanguages(state_.all, displayNames, fileNames);

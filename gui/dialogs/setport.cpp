@@ -37,15 +37,9 @@ TfSetPort::TfSetPort(AppState& state, QWidget* parent) : QDialog(parent), state_
     row->addWidget(cbCom_, 1);
     outer->addWidget(cxPort);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* btnOk = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
-    btnOk->setObjectName("btnOk");
-    btnOk->setDefault(true);
-    auto* btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName("btnCancel");
+    auto [buttons, btnOk] = AddOkCancel(this);
     outer->addWidget(buttons);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The first language keeps the designed texts and font.
     if (state_.all.LanguageId > 0) ApplyLanguage(state_, this, false);

@@ -111,15 +111,9 @@ TfImportChs::TfImportChs(AppState& state, const QString& fileName, QWidget* pare
     outer->addWidget(rbOnlyRows_);
     outer->addWidget(cbRenumber_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* btnOk = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
-    btnOk->setObjectName("btnOk");
-    btnOk->setDefault(true);
-    auto* btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName("btnCancel");
+    auto [buttons, btnOk] = AddOkCancel(this);
     outer->addWidget(buttons);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguage(state, this, false);
     // The file name is not a text of the language file.
     lbFile->setText(QDir::toNativeSeparators(fileName));
