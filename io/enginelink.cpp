@@ -60,7 +60,10 @@ void EngineLink::startEngine() {
         return;
     }
     add(std::move(first));
+    QPointer<EngineLink> self(this);
+    const protocol::Engine* engine = engine_;
     pump();
+    if (self && engine_ == engine && engineStarted()) emit started();
 }
 
 void EngineLink::perform(protocol::Actions actions) {
@@ -191,6 +194,9 @@ void EngineLink::performOne(const Action& a) {
         return;
     case ActionKind::Finished:
         finish(a.outcome, QString::fromStdString(a.messageKey), a.closeWindow);
+        return;
+    case ActionKind::Notice:
+        emit notice(a.notice);
         return;
     }
 }

@@ -31,8 +31,8 @@ class EngineLink : public QObject {
     // exchange runs.
     virtual void openPort(const QString& portName) = 0;
     // Runs `engine` (which must outlive the exchange) over the port: at once when `portName` is the
-    // open port, otherwise after opening it. A new run replaces one still running (the same engine
-    // then starts again: it takes its next command). A failed opening ends the exchange with
+    // open port, otherwise after opening it; started() tells when it has. A new run replaces one
+    // still running (the same engine then starts again). A failed opening ends the exchange with
     // finished(Failed, "PortError", true); portFailureReason() then tells why.
     virtual void run(const QString& portName, protocol::Engine& engine) = 0;
     // Closes the port, stopping an exchange in progress without a word to the engine.
@@ -46,7 +46,7 @@ class EngineLink : public QObject {
     virtual QString portFailureReason() const = 0;
 
     // Carries out `actions` of the running engine as if the engine had answered them to an event
-    // (a window's command that the engine answered directly).
+    // (a window's command that the engine answered directly). Ignored before started().
     void perform(protocol::Actions actions);
     // The user cancelled: nothing more is sent, the engine ends the exchange.
     void cancel();
@@ -64,6 +64,10 @@ class EngineLink : public QObject {
     void portFailed(const QString& reason);
     void progress(int pos, int max);
     void message(const QString& key);
+    // The engine runs over the open port: its start() has been answered, perform() takes commands.
+    void started();
+    // A Notice action of the engine, in order with its other actions.
+    void notice(const kv::protocol::Notice& notice);
     // The exchange is over; the port is closed. `key` is the message to show (empty: none).
     void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
 

@@ -109,10 +109,18 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QW
     setWindowTitle("Parameter adjustment");
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
-    engine_->setNotify([this](const AlignNotice& n) { OnNotice(n); });
+    connect(link_.get(), &io::EngineLink::notice, this,
+            [this](const protocol::Notice& n) { OnNotice(AlignNotice::Of(n)); });
     connect(link_.get(), &io::EngineLink::portOpened, this, [this] { everOpened_ = true; });
+    connect(link_.get(), &io::EngineLink::started, this, [this] {
+        if (!waiting_) return;
+        const auto command = std::move(waiting_);
+        waiting_ = nullptr;
+        link_->perform(command(*engine_));
+    });
     connect(link_.get(), &io::EngineLink::finished, this,
             [this](protocol::Outcome, const QString& key, bool) {
+                waiting_ = nullptr;
                 if (key == "PortError") {
                     // A port that cannot be opened when the window is shown closes it; later only the
                     // message is shown and nothing is sent.
@@ -132,9 +140,7 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QW
     FormShow();
 }
 
-TfDebugFrm::~TfDebugFrm() {
-    engine_->setNotify(nullptr);
-}
+TfDebugFrm::~TfDebugFrm() = default;
 
 const std::string& TfDebugFrm::testFrequency() const {
     return engine_->testFrequency();
@@ -1090,9 +1096,16 @@ void TfDebugFrm::ApplyRowTone(const QString& input) {
 // ---- exchange ---------------------------------------------------------------------------------
 
 void TfDebugFrm::Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen) {
-    if (!mayOpen && !link_->isPortOpen()) return;
+    if (link_->isRunning() && link_->isPortOpen()) {
+        // The engine runs over the open port: the link carries out the command's script at once.
+        engine_->setPortOpen(true);
+        link_->perform(command(*engine_));
+        return;
+    }
+    if (!mayOpen) return;
+    // The port opens first; the command runs once the engine has started over it.
     engine_->setPortOpen(true);
-    engine_->Queue(std::move(command));
+    waiting_ = std::move(command);
     link_->run(Q(state_.all.PortName), *engine_);
 }
 
@@ -1190,7 +1203,7 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
         SetIndicator(fTxAs_, n.value ? QColor(Qt::red) : kButtonFace);
         break;
     case K::Message:
-        // Shown once the engine has finished handling its event.
+        // Shown once the link has carried out the rest of the engine's answer.
         QTimer::singleShot(0, this, [this, key = n.key] { ShowConfirmation(state_, key, this); });
         break;
     case K::PortClosed:
@@ -1310,24 +1323,25 @@ void TfDebugFrm::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
         return;
     }
-    protocol::Actions actions;
-    if (engine_->CloseQuery(actions)) {
+    protocol::Actions actions = engine_->CloseQuery();
+    if (engine_->finished()) {
+        // Outside alignment mode nothing needs to reach the radio: the window closes the port and
+        // goes at once.
         closeAllowed_ = true;
         link_->closePort();
         QDialog::closeEvent(event);
         return;
     }
     event->ignore();
-    if (!actions.empty()) {
-        if (!link_->isPortOpen()) {
-            // Nothing can reach the radio any more: the window goes now.
-            closeAllowed_ = true;
-            QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
-            return;
-        }
-        engine_->Queue([actions](protocol::AlignEngine&) { return actions; });
-        link_->run(Q(state_.all.PortName), *engine_);
+    if (actions.empty()) return; // already leaving
+    if (!link_->isRunning() || !link_->isPortOpen()) {
+        // Nothing can reach the radio any more: the window goes now.
+        closeAllowed_ = true;
+        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+        return;
     }
+    // The radio leaves alignment mode; the engine then ends the exchange and the window closes.
+    link_->perform(std::move(actions));
 }
 
 void TfDebugFrm::reject() {

@@ -87,6 +87,7 @@ class TfDebugFrm : public QDialog {
     Bar& AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control);
     void FormShow();
     void OnNotice(const protocol::AlignNotice& notice);
+    // Runs a command of the engine over the open port; with `mayOpen` a closed port is opened first.
     void Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen);
     // One value write: the bytes at alignment address a, while the port is open.
     void SendValues(int a, std::span<const std::uint8_t> bytes);
@@ -134,6 +135,8 @@ class TfDebugFrm : public QDialog {
     std::unique_ptr<io::EngineLink> link_;
     AlignExtras extras_;
     std::unique_ptr<protocol::AlignEngine> engine_;
+    // A command that waits for the port to open.
+    std::function<protocol::Actions(protocol::AlignEngine&)> waiting_;
     std::vector<Segment> segments_;
     std::map<QString, Bar> bars_;
     QString AlignmentFileName;

@@ -11,6 +11,10 @@ namespace kv::protocol {
 
 namespace {
 
+// The timers a script leaves pending: its reply, its completion, the aftermath of a failure and the
+// closing of the window.
+constexpr std::array<int, 4> kScriptTimers = {kReplyTimer, kYesTimer, kDisTimer, kAlignExitTimer};
+
 // Progress steps a bulk script adds to its frames: one per block after the first.
 constexpr int kBulkExtraSteps = kAlignLastBlock;
 
@@ -27,10 +31,18 @@ Bytes WriteFrame(int a, std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
+Action AlignNotice::ToAction() const {
+    return act::Tell(Notice{static_cast<int>(kind), value, value2, key});
+}
+
+AlignNotice AlignNotice::Of(const Notice& n) {
+    return AlignNotice{static_cast<Kind>(n.kind), n.value, n.value2, n.key};
+}
+
 AlignEngine::AlignEngine(TALL& all, AlignExtras& extras) : all_(all), view_{all, extras} {}
 
 void AlignEngine::Notify(AlignNotice::Kind kind, int value, int value2, std::string key) {
-    if (notify_) notify_(AlignNotice{kind, value, value2, std::move(key)});
+    Emit(AlignNotice{kind, value, value2, std::move(key)}.ToAction());
 }
 
 void AlignEngine::Progress(int pos) {
@@ -40,11 +52,8 @@ void AlignEngine::Progress(int pos) {
 }
 
 Actions AlignEngine::start() {
-    out_.clear();
-    if (finished_ || !queued_) return {};
-    auto command = std::move(queued_);
-    queued_ = nullptr;
-    return command(*this);
+    // The exchange opens with the port; the radio hears nothing until the window runs a command.
+    return {};
 }
 
 void AlignEngine::BuildScript(ScriptKind kind, int writeFrames) {
@@ -97,6 +106,9 @@ void AlignEngine::PutWrite(int a, std::span<const std::uint8_t> bytes, int i) {
 
 bool AlignEngine::RunScript() {
     if (!portOpen_ || frames_.empty()) return false;
+    // The new script replaces what the one before it left pending.
+    for (const int timer : kScriptTimers)
+        Emit(act::StopTimer(timer));
     progressMax_ = static_cast<int>(frames_.size()) + (IsBulk(kind_) ? kBulkExtraSteps : 0);
     progressPos_ = 0;
     progressVisible_ = true;
@@ -259,8 +271,8 @@ Actions AlignEngine::onTimer(int timer) {
         if (!lastSentEnd_ && portOpen_) SendStep({Bytes{kEndCommand}, 0, -1});
         active_ = false;
         finished_ = true;
-        Emit(act::Finished(Outcome::Success, "", true));
         Notify(AlignNotice::Kind::CloseWindow);
+        Emit(act::Finished(Outcome::Success, "", true));
         break;
     default:
         break;
@@ -423,23 +435,16 @@ Actions AlignEngine::WriteTwo(int a1, std::span<const std::uint8_t> bytes1, int 
     return Take();
 }
 
-bool AlignEngine::CloseQuery(Actions& actions) {
+Actions AlignEngine::CloseQuery() {
     out_.clear();
-    if (finished_ || exiting_) {
-        actions.clear();
-        return finished_;
-    }
-    if (LinkState != AlignLink::AlignmentMode) {
-        actions = cancel();
-        return true;
-    }
+    if (finished_ || exiting_) return {};
+    if (LinkState != AlignLink::AlignmentMode) return cancel();
     exiting_ = true;
     busy_ = false;
     Actions leave = LeaveAlignment();
     LinkState = AlignLink::Closing;
     leave.push_back(act::StartTimer(kAlignExitTimer, kAlignExitMs));
-    actions = std::move(leave);
-    return false;
+    return leave;
 }
 
 } // namespace kv::protocol

@@ -1,7 +1,8 @@
 // The alignment exchange: command scripts that open with the entry code, carry alignment reads,
 // writes, samples or the transmitter switch, and close with 'B' (stay in alignment mode) or 'E'
 // (leave it). One engine serves the whole life of the parameter adjustment window: the window asks
-// for a script, the engine sends it frame by frame and tells the window what to show.
+// for a script, the engine sends it frame by frame and tells the window what to show through Notice
+// actions, in order with its other actions.
 #pragma once
 
 #include "protocol/engine.h"
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,7 +56,8 @@ inline constexpr std::array<std::uint8_t, 4> kVoxSample = {'V', 'O', 'X', 'V'};
 // Data bytes of the enter script's last write: test frequency, test tone, flags.
 inline constexpr int kEnterWriteLength = 7;
 
-// What the presenting window shows or does, told as it happens.
+// What the presenting window shows or does, told as it happens: the payload of the engine's Notice
+// actions.
 struct AlignNotice {
     enum class Kind {
         ProgressShown,     // a script started: progress bar at 0 of `value`
@@ -78,6 +79,10 @@ struct AlignNotice {
     int value = 0;
     int value2 = 0;
     std::string key;
+
+    // The Notice action that carries it, and the notice carried by one.
+    Action ToAction() const;
+    static AlignNotice Of(const Notice& notice);
 };
 
 // The link as the alignment exchange sees it: the exchange field LinkState.
@@ -99,8 +104,8 @@ class AlignEngine : public Engine {
     // `extras` holds the values above the local copy that this window sent.
     AlignEngine(TALL& all, AlignExtras& extras);
 
-    // Engine contract. start() runs the command queued with Queue (nothing when none is queued);
-    // a driver can so run one command after another on the same engine.
+    // Engine contract. start() answers nothing: the window's commands below answer the scripts,
+    // which the driver carries out as the engine's answer to an event.
     Actions start() override;
     Actions onBytes(std::span<const std::uint8_t> bytes) override;
     Actions onTimer(int timer) override;
@@ -108,8 +113,6 @@ class AlignEngine : public Engine {
     Actions cancel() override;
     bool finished() const override { return finished_; }
 
-    // Notices for the presenting window, delivered while the engine handles an event.
-    void setNotify(std::function<void(const AlignNotice&)> notify) { notify_ = std::move(notify); }
     // Whether the port is open; scripts run only over an open port.
     void setPortOpen(bool open) { portOpen_ = open; }
     bool portOpen() const { return portOpen_; }
@@ -119,7 +122,8 @@ class AlignEngine : public Engine {
     // The presenting window's busy flag (set while it loads its controls).
     void setBusy(bool busy) { busy_ = busy; }
 
-    // Commands; each answers the actions to perform now.
+    // Commands; each answers the actions to perform now. A script that runs replaces what the one
+    // before it left pending (its reply, completion, failure and exit timers).
     Actions EnterAlignment();
     Actions ReadAlignment();
     Actions WriteAlignment();
@@ -132,11 +136,11 @@ class AlignEngine : public Engine {
     // Two value writes in one script (level under adjustment, then the value).
     Actions WriteTwo(int a1, std::span<const std::uint8_t> bytes1, int a2,
                      std::span<const std::uint8_t> bytes2);
-    // The window wants to close: true when it may close now. Otherwise the radio is taken out of
-    // alignment mode first and the window is told to close 500 ms later.
-    bool CloseQuery(Actions& actions);
-    // Queues a command for the next start().
-    void Queue(std::function<Actions(AlignEngine&)> command) { queued_ = std::move(command); }
+    // The window wants to close. When the engine has finished() after it, the window may close now
+    // (the answer is the end of the exchange). Otherwise the answer takes the radio out of alignment
+    // mode first and ends the exchange 500 ms later, closing the window; while that runs, asking
+    // again answers nothing.
+    Actions CloseQuery();
 
     // State, for the window and for tests.
     AlignLink linkState() const { return LinkState; }
@@ -163,8 +167,6 @@ class AlignEngine : public Engine {
 
     TALL& all_;
     AlignView view_;
-    std::function<void(const AlignNotice&)> notify_;
-    std::function<Actions(AlignEngine&)> queued_;
 
     // Exchange fields.
     int Stage = 0;

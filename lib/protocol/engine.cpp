@@ -64,4 +64,11 @@ Action Finished(Outcome outcome, std::string messageKey, bool closeWindow) {
     return a;
 }
 
+Action Tell(Notice notice) {
+    Action a;
+    a.kind = ActionKind::Notice;
+    a.notice = std::move(notice);
+    return a;
+}
+
 } // namespace kv::protocol::act

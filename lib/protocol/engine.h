@@ -48,6 +48,19 @@ enum class ActionKind {
     Message,    // show the message of `messageKey` (a TLanguage key) in a message of kind 1
     Finished,   // the exchange is over: `outcome`, with `messageKey` shown (empty: none) and
                 // `closeWindow` telling whether the presenting window closes after kExitDelayMs
+    Notice,     // tell the presenting window `notice`, in order with the other actions
+};
+
+// What an engine tells its presenting window beyond progress and messages (indicators, samples,
+// reloading its controls): `kind` and the values mean what the engine says they mean (the
+// alignment exchange: AlignNotice).
+struct Notice {
+    int kind = 0;
+    int value = 0;
+    int value2 = 0;
+    std::string key;
+
+    bool operator==(const Notice&) const = default;
 };
 
 struct Action {
@@ -61,6 +74,7 @@ struct Action {
     Outcome outcome = Outcome::Failed;
     std::string messageKey;
     bool closeWindow = false;
+    Notice notice;
 
     bool operator==(const Action&) const = default;
 };
@@ -75,6 +89,7 @@ Action StopTimer(int timer);
 Action Progress(int pos, int max);
 Action Message(std::string key);
 Action Finished(Outcome outcome, std::string messageKey, bool closeWindow);
+Action Tell(Notice notice);
 } // namespace act
 
 // The driver's side of the contract:

@@ -35,7 +35,11 @@ void VirtualLine::Schedule(Pending p) {
 }
 
 void VirtualLine::run() {
-    Perform(engine_.start());
+    run(engine_.start());
+}
+
+void VirtualLine::run(const protocol::Actions& command) {
+    Perform(command);
     const std::int64_t limitUs = options_.limitMs * 1000;
     while (!engine_.finished() && !queue_.empty()) {
         auto next = std::min_element(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) {
@@ -140,6 +144,11 @@ void VirtualLine::Perform(const protocol::Actions& actions) {
             e.key = a.messageKey;
             e.outcome = a.outcome;
             e.closeWindow = a.closeWindow;
+            Record(std::move(e));
+            break;
+        case ActionKind::Notice:
+            e.kind = LineEvent::Kind::Notice;
+            e.notice = a.notice;
             Record(std::move(e));
             break;
         }

@@ -47,6 +47,7 @@ struct LineEvent {
         Timer,     // timer `timer` expired and was delivered
         LineError, // a line error was delivered
         Cancel,    // the user cancelled
+        Notice,    // the engine told its window `notice`
     };
     Kind kind = Kind::Sent;
     std::int64_t timeUs = 0; // virtual time in microseconds
@@ -58,6 +59,7 @@ struct LineEvent {
     std::string key;
     protocol::Outcome outcome = protocol::Outcome::Failed;
     bool closeWindow = false;
+    protocol::Notice notice;
 };
 
 class VirtualLine {
@@ -75,6 +77,9 @@ class VirtualLine {
     // nothing at all is left to happen, or the time limit. May be called again for a new exchange on
     // the same engine (a second writing); the clock and the transcript go on.
     void run();
+    // The same for an engine that runs commands of its window: carries out `command`, what the
+    // engine answered to one, instead of starting it.
+    void run(const protocol::Actions& command);
 
     std::int64_t nowUs() const { return now_; }
     const std::vector<LineEvent>& transcript() const { return transcript_; }

@@ -54,12 +54,13 @@ inline void PresentAlignEngine(ContractDriver& driver, kv::protocol::AlignEngine
     using kv::protocol::AlignNotice;
     driver.mustKeepTimer = [&engine] { return engine.busy(); };
     auto progressMax = std::make_shared<int>(0);
-    engine.setNotify([&engine, progressMax](const AlignNotice& n) {
+    driver.onNotice = [&engine, progressMax](const kv::protocol::Notice& notice) {
+        const AlignNotice n = AlignNotice::Of(notice);
         if (n.kind == AlignNotice::Kind::ProgressShown) *progressMax = n.value;
         if (n.kind == AlignNotice::Kind::ProgressPos)
             KV_FUZZ_CHECK(n.value >= 0 && n.value <= *progressMax, "the progress bar stays within 0..max");
         if (n.kind == AlignNotice::Kind::PortClosed) engine.setPortOpen(false);
-    });
+    };
 }
 
 } // namespace kvfuzz

@@ -31,6 +31,9 @@ void Trace(const char* event, const kv::protocol::Actions& actions, std::int64_t
         case kv::protocol::ActionKind::Finished:
             std::fprintf(stderr, " FINISHED %d %s", static_cast<int>(a.outcome), a.messageKey.c_str());
             break;
+        case kv::protocol::ActionKind::Notice:
+            std::fprintf(stderr, " notice %d (%d, %d)", a.notice.kind, a.notice.value, a.notice.value2);
+            break;
         }
     }
     std::fprintf(stderr, "\n");
@@ -115,6 +118,9 @@ void ContractDriver::Perform(const Actions& actions, const char* event) {
             break;
         case ActionKind::Finished:
             finished = true;
+            break;
+        case ActionKind::Notice:
+            if (onNotice) onNotice(a.notice);
             break;
         }
     }

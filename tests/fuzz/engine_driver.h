@@ -40,6 +40,8 @@ class ContractDriver {
     // When set: while it answers true the engine must keep a timer running. Unset: while an
     // exchange is open (started, not finished).
     std::function<bool()> mustKeepTimer;
+    // Called with every Notice action, in order, as the presenting window would be told.
+    std::function<void(const kv::protocol::Notice&)> onNotice;
 
     // A new exchange: start(). Only when none is open.
     void Start();

@@ -13,58 +13,48 @@
 
 namespace {
 
-using kv::protocol::Actions;
 using kv::protocol::AlignEngine;
 using namespace kvfuzz;
 
-// Runs a command of the window through the engine contract: queued, then start().
-template <class Command> void Run(ContractDriver& driver, AlignEngine& engine, Command command) {
-    engine.Queue([command](AlignEngine& e) { return command(e); });
-    driver.Perform(engine.start(), "command");
-}
-
+// Runs a command of the window: the driver carries out what the engine answers to it.
 void Command(Input& in, ContractDriver& driver, AlignEngine& engine) {
+    auto run = [&driver](const kv::protocol::Actions& answer) { driver.Perform(answer, "command"); };
     switch (in.byte() % kAlignCommandCount) {
     case kEnter:
-        Run(driver, engine, [](AlignEngine& e) { return e.EnterAlignment(); });
+        run(engine.EnterAlignment());
         break;
     case kRead:
-        Run(driver, engine, [](AlignEngine& e) { return e.ReadAlignment(); });
+        run(engine.ReadAlignment());
         break;
     case kWrite:
-        Run(driver, engine, [](AlignEngine& e) { return e.WriteAlignment(); });
+        run(engine.WriteAlignment());
         break;
     case kLeave:
-        Run(driver, engine, [](AlignEngine& e) { return e.LeaveAlignment(); });
+        run(engine.LeaveAlignment());
         break;
-    case kBattery: {
-        const int tag = in.byte() % (kv::align::kBatteryCount + 1);
-        Run(driver, engine, [tag](AlignEngine& e) { return e.SampleBattery(tag); });
+    case kBattery:
+        run(engine.SampleBattery(in.byte() % (kv::align::kBatteryCount + 1)));
         break;
-    }
     case kVox:
-        Run(driver, engine, [](AlignEngine& e) { return e.SampleVox(); });
+        run(engine.SampleVox());
         break;
     case kPtt:
-        Run(driver, engine, [](AlignEngine& e) { return e.Ptt(); });
+        run(engine.Ptt());
         break;
     case kWriteValues: {
         const ValueWrite w = ValueWrite::From(in);
-        Run(driver, engine, [w](AlignEngine& e) { return e.WriteValues(w.address, w.bytes); });
+        run(engine.WriteValues(w.address, w.bytes));
         break;
     }
     case kWriteTwo: {
         const ValueWrite w1 = ValueWrite::From(in);
         const ValueWrite w2 = ValueWrite::From(in);
-        Run(driver, engine, [w1, w2](AlignEngine& e) { return e.WriteTwo(w1.address, w1.bytes, w2.address, w2.bytes); });
+        run(engine.WriteTwo(w1.address, w1.bytes, w2.address, w2.bytes));
         break;
     }
-    default: {
-        Actions actions;
-        engine.CloseQuery(actions);
-        driver.Perform(actions, "close");
+    default:
+        driver.Perform(engine.CloseQuery(), "close");
         break;
-    }
     }
 }
 
@@ -106,9 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (driver.open()) {
         // The window closes: the radio is taken out of alignment mode, then the window goes.
-        Actions actions;
-        engine.CloseQuery(actions);
-        driver.Perform(actions, "close");
+        driver.Perform(engine.CloseQuery(), "close");
         driver.RunOut();
     }
     KV_FUZZ_CHECK(driver.finishes() == 1, "the window's exchange finishes exactly once");

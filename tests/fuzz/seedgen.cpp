@@ -138,8 +138,7 @@ void AlignSeed() {
     auto command = [&](AlignCommand c, auto run) {
         out.byte(kOpCommand);
         out.byte(c);
-        engine.Queue(run);
-        driver.Perform(engine.start(), "command");
+        driver.Perform(run(engine), "command");
         Pump(driver, radio, out);
     };
     using kv::protocol::AlignEngine;
@@ -150,23 +149,19 @@ void AlignSeed() {
     out.byte(kOpCommand);
     out.byte(kWriteValues);
     level.To(out);
-    engine.Queue([level](AlignEngine& e) { return e.WriteValues(level.address, level.bytes); });
-    driver.Perform(engine.start(), "command");
+    driver.Perform(engine.WriteValues(level.address, level.bytes), "command");
     Pump(driver, radio, out);
     out.byte(kOpCommand);
     out.byte(kBattery);
     out.byte(1);
-    engine.Queue([](AlignEngine& e) { return e.SampleBattery(1); });
-    driver.Perform(engine.start(), "command");
+    driver.Perform(engine.SampleBattery(1), "command");
     Pump(driver, radio, out);
     command(kVox, [](AlignEngine& e) { return e.SampleVox(); });
     command(kPtt, [](AlignEngine& e) { return e.Ptt(); });
     command(kPtt, [](AlignEngine& e) { return e.Ptt(); });
     out.byte(kOpCommand);
     out.byte(kClose);
-    kv::protocol::Actions actions;
-    engine.CloseQuery(actions);
-    driver.Perform(actions, "close");
+    driver.Perform(engine.CloseQuery(), "close");
     Pump(driver, radio, out);
     KV_FUZZ_CHECK(!driver.open() && driver.finishes() == 1, "the recorded alignment session ends");
     KV_FUZZ_CHECK(service.entries() > 0 && service.leaves() > 0, "the recorded session entered and left alignment mode");

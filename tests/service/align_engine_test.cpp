@@ -28,22 +28,29 @@ class AlignSession : public ::testing::Test {
         service_.Install(radio_);
         kv::StoreAlignmentDefaults(all_);
         engine_.setTestFrequency("405.52500MHz");
-        engine_.setNotify([this](const AlignNotice& n) { notices_.push_back(n); });
     }
 
     // Runs one command of the window to its end.
     std::vector<Bytes> Run(std::function<Actions(AlignEngine&)> command) {
         const std::size_t from = line_.transcript().size();
-        engine_.Queue(std::move(command));
-        line_.run();
+        line_.run(command(engine_));
         return line_.sentFrames(from);
     }
     std::vector<Bytes> Enter() {
         return Run([](AlignEngine& e) { return e.EnterAlignment(); });
     }
 
+    // What the engine told the window since noticesFrom_.
+    std::vector<AlignNotice> Notices() const {
+        std::vector<AlignNotice> notices;
+        const auto& t = line_.transcript();
+        for (auto e = t.begin() + static_cast<std::ptrdiff_t>(noticesFrom_); e != t.end(); ++e)
+            if (e->kind == LineEvent::Kind::Notice) notices.push_back(AlignNotice::Of(e->notice));
+        return notices;
+    }
     bool Noticed(AlignNotice::Kind kind, int value = -1) const {
-        return std::any_of(notices_.begin(), notices_.end(), [&](const AlignNotice& n) {
+        const auto notices = Notices();
+        return std::any_of(notices.begin(), notices.end(), [&](const AlignNotice& n) {
             return n.kind == kind && (value < 0 || n.value == value);
         });
     }
@@ -66,7 +73,7 @@ class AlignSession : public ::testing::Test {
     kv::AlignExtras extras_;
     AlignEngine engine_{all_, extras_};
     kv::sim::VirtualLine line_{engine_, radio_};
-    std::vector<AlignNotice> notices_;
+    std::size_t noticesFrom_ = 0;
 };
 
 TEST_F(AlignSession, ReadSendsTwentyFramesAndTakesTheRadiosCopy) {
@@ -114,7 +121,7 @@ TEST_F(AlignSession, EnterEndsWithTheElevenByteWriteAndStaysInAlignmentMode) {
 
 TEST_F(AlignSession, LeavingSendsNineBytesInTwoFrames) {
     Enter();
-    notices_.clear();
+    noticesFrom_ = line_.transcript().size();
     const auto frames = Run([](AlignEngine& e) { return e.LeaveAlignment(); });
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], Code());
@@ -166,17 +173,69 @@ TEST_F(AlignSession, SamplesAskedWithoutATagAreOnlyShown) {
     const auto before = Copy();
     Run([](AlignEngine& e) { return e.SampleBattery(0); });
     Run([](AlignEngine& e) { return e.SampleVox(); });
+    const auto notices = Notices();
     auto found = [&](AlignNotice::Kind kind) {
-        return std::find_if(notices_.begin(), notices_.end(),
-                            [&](const AlignNotice& n) { return n.kind == kind; });
+        return std::find_if(notices.begin(), notices.end(), [&](const AlignNotice& n) { return n.kind == kind; });
     };
-    ASSERT_NE(found(AlignNotice::Kind::BatterySample), notices_.end());
+    ASSERT_NE(found(AlignNotice::Kind::BatterySample), notices.end());
     EXPECT_EQ(found(AlignNotice::Kind::BatterySample)->value, 0x12);
     EXPECT_EQ(found(AlignNotice::Kind::BatterySample)->value2, 0x34);
-    ASSERT_NE(found(AlignNotice::Kind::VoxSample), notices_.end());
+    ASSERT_NE(found(AlignNotice::Kind::VoxSample), notices.end());
     EXPECT_EQ(found(AlignNotice::Kind::VoxSample)->value, 0x56);
     EXPECT_EQ(found(AlignNotice::Kind::VoxSample)->value2, 0x78);
     EXPECT_EQ(Copy(), before);
+}
+
+TEST_F(AlignSession, NoticesComeInOrderWithTheFramesOfTheScript) {
+    Run([](AlignEngine& e) { return e.ReadAlignment(); });
+    const auto& t = line_.transcript();
+    auto first = [&](auto match) { return std::find_if(t.begin(), t.end(), match) - t.begin(); };
+    auto last = [&](auto match) { return t.rend() - std::find_if(t.rbegin(), t.rend(), match) - 1; };
+    auto notice = [](AlignNotice::Kind kind) {
+        return [kind](const LineEvent& e) {
+            return e.kind == LineEvent::Kind::Notice && AlignNotice::Of(e.notice).kind == kind;
+        };
+    };
+    auto is = [](LineEvent::Kind kind) { return [kind](const LineEvent& e) { return e.kind == kind; }; };
+    // The progress bar shows before the first frame leaves; the controls reload from the copy only
+    // after the last block has arrived, and the bar goes with them.
+    EXPECT_LT(first(notice(AlignNotice::Kind::ProgressShown)), first(is(LineEvent::Kind::Sent)));
+    EXPECT_GT(first(notice(AlignNotice::Kind::Reload)), last(is(LineEvent::Kind::Delivered)));
+    EXPECT_GT(first(notice(AlignNotice::Kind::Reload)), last(is(LineEvent::Kind::Sent)));
+    EXPECT_GT(first(notice(AlignNotice::Kind::ProgressHidden)), last(is(LineEvent::Kind::Sent)));
+}
+
+TEST_F(AlignSession, ANewScriptStopsWhatTheOneBeforeLeftPending) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> replies; // bytes the radio answers to the first script
+        int pending;                       // the timer the first script leaves running
+    };
+    const Case cases[] = {
+        // Both writes acknowledged: the closing frame is out and the completion is due.
+        {"completion due", {kv::protocol::kAck, kv::protocol::kAck}, kYesTimer},
+        // No answer: after the reply time the failure's aftermath is due.
+        {"failure aftermath due", {}, kDisTimer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlignEngine engine(all_, extras_);
+        const std::uint8_t v[] = {1};
+        Actions before = engine.WriteValues(40, v);
+        auto add = [&](const Actions& more) { before.insert(before.end(), more.begin(), more.end()); };
+        for (const std::uint8_t r : c.replies)
+            add(engine.onBytes(std::span(&r, 1)));
+        if (c.replies.empty()) add(engine.onTimer(kReplyTimer));
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(), [&](const Action& x) {
+            return x.kind == ActionKind::StartTimer && x.timer == c.pending;
+        }));
+        const Actions next = engine.ReadAlignment();
+        const auto send = std::find_if(next.begin(), next.end(),
+                                       [](const Action& a) { return a.kind == ActionKind::Send; });
+        ASSERT_NE(send, next.end());
+        // Left running, the old timer would end the new script half-way.
+        EXPECT_NE(std::find(next.begin(), send, act::StopTimer(c.pending)), send);
+    }
 }
 
 TEST_F(AlignSession, PttSwitchesTheTransmitterOnAndOff) {
@@ -284,11 +343,10 @@ TEST_F(AlignSession, AfterATimeOutTheNextScriptStartsAfresh) {
 
 TEST_F(AlignSession, ClosingInAlignmentModeTakesTheRadioOutFirst) {
     Enter();
-    Actions actions;
-    EXPECT_FALSE(engine_.CloseQuery(actions));
+    const Actions actions = engine_.CloseQuery();
+    EXPECT_FALSE(engine_.finished());
     const std::size_t from = line_.transcript().size();
-    engine_.Queue([actions](AlignEngine&) { return actions; });
-    line_.run();
+    line_.run(actions);
     const auto frames = line_.sentFrames(from);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], Code());
@@ -303,11 +361,10 @@ TEST_F(AlignSession, ClosingInAlignmentModeTakesTheRadioOutFirst) {
 TEST_F(AlignSession, ClosingWithASilentRadioStillSendsTheEndCommand) {
     Enter();
     radio_.addFault(kvtest::MakeFault(FrameKind::Extension, 0, FaultKind::Silent));
-    Actions actions;
-    EXPECT_FALSE(engine_.CloseQuery(actions));
+    const Actions actions = engine_.CloseQuery();
+    EXPECT_FALSE(engine_.finished());
     const std::size_t from = line_.transcript().size();
-    engine_.Queue([actions](AlignEngine&) { return actions; });
-    line_.run();
+    line_.run(actions);
     const auto frames = line_.sentFrames(from);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1], Bytes{'E'});
@@ -316,8 +373,8 @@ TEST_F(AlignSession, ClosingWithASilentRadioStillSendsTheEndCommand) {
 }
 
 TEST_F(AlignSession, ClosingOutsideAlignmentModeSendsNothing) {
-    Actions actions;
-    EXPECT_TRUE(engine_.CloseQuery(actions));
+    const Actions actions = engine_.CloseQuery();
+    EXPECT_TRUE(engine_.finished());
     EXPECT_TRUE(std::none_of(actions.begin(), actions.end(),
                              [](const Action& a) { return a.kind == ActionKind::Send; }));
 }
