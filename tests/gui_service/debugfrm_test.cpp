@@ -367,6 +367,38 @@ TEST_F(DebugWindow, APortThatCannotBeOpenedClosesTheWindow) {
     EXPECT_TRUE(link_->sent().empty());
 }
 
+TEST_F(DebugWindow, ABulkCommandOpensAClosedPortFirstAValueWriteDoesNot) {
+    Open();
+    link_->closePort();
+    EXPECT_TRUE(Sent([&] { w_->BarReleased("tbSen1", 90); }).empty());
+
+    // The port cannot be opened: only the message, nothing runs and the window stays.
+    link_->setPortFails(true);
+    const auto refused = Sent([&] { w_->ReadAlignment(); });
+    ASSERT_TRUE(kvtest::WaitFor([&] { return !messages_.isEmpty(); }, 5000));
+    EXPECT_EQ(messages_, QStringList{"Cannot Open Communication Port."});
+    EXPECT_TRUE(refused.empty());
+    EXPECT_FALSE(w_->progressShown());
+    EXPECT_TRUE(Find<QWidget>("cxAll")->isEnabled());
+
+    // Once it opens, the read runs over it.
+    link_->setPortFails(false);
+    for (int a = 0; a < kv::kAlignCopySize; ++a)
+        service_.SetValue(*radio_, a, static_cast<std::uint8_t>(a * 7));
+    link_->sent().clear();
+    w_->ReadAlignment();
+    ASSERT_TRUE(kvtest::WaitFor([&] { return w_->progressShown(); }, 5000));
+    Idle();
+    const auto frames = link_->sent();
+    ASSERT_EQ(frames.size(), 20u);
+    EXPECT_EQ(frames[0], Code());
+    EXPECT_EQ(frames[19], Bytes{'E'});
+    for (int a = 0; a < kv::kAlignCopySize; ++a)
+        ASSERT_EQ(kv::AlignGet(state_.all, a), static_cast<std::uint8_t>(a * 7)) << a;
+    EXPECT_TRUE(Find<QWidget>("cxAll")->isEnabled());
+    EXPECT_EQ(messages_.size(), 1);
+}
+
 TEST_F(DebugWindow, AlignmentFilesAndTheIncludedFlag) {
     Open();
     Find<QCheckBox>("cxPromEs")->setChecked(true);
