@@ -11,9 +11,8 @@ namespace kv::protocol {
 
 namespace {
 
-// The timers a script leaves pending: its reply, its completion, the aftermath of a failure and the
-// closing of the window.
-constexpr std::array<int, 4> kScriptTimers = {kReplyTimer, kYesTimer, kDisTimer, kAlignExitTimer};
+// The timers a script leaves pending: its reply, its completion and the aftermath of a failure.
+constexpr std::array<int, 3> kScriptTimers = {kReplyTimer, kYesTimer, kDisTimer};
 
 // Progress steps a bulk script adds to its frames: one per block after the first.
 constexpr int kBulkExtraSteps = kAlignLastBlock;
@@ -159,8 +158,7 @@ void AlignEngine::SendCurrent() {
 }
 
 Actions AlignEngine::onBytes(std::span<const std::uint8_t> bytes) {
-    out_.clear();
-    if (finished_) return {};
+    if (!Begin()) return {};
     std::size_t at = 0;
     do {
         const std::size_t n = std::min<std::size_t>(bytes.size() - at, kAlignRxLimit);
@@ -246,8 +244,7 @@ void AlignEngine::OnReply() {
 }
 
 Actions AlignEngine::onTimer(int timer) {
-    out_.clear();
-    if (finished_) return {};
+    if (!Begin()) return {};
     switch (timer) {
     case kReplyTimer:
         Timeout();
@@ -340,15 +337,13 @@ void AlignEngine::Completion() {
 }
 
 Actions AlignEngine::onLineError() {
-    out_.clear();
-    if (finished_) return {};
+    if (!Begin()) return {};
     Emit(act::Purge());
     return Take();
 }
 
 Actions AlignEngine::cancel() {
-    out_.clear();
-    if (finished_) return {};
+    if (!Begin()) return {};
     active_ = false;
     finished_ = true;
     Emit(act::StopTimer(kReplyTimer));
@@ -357,7 +352,7 @@ Actions AlignEngine::cancel() {
 }
 
 Actions AlignEngine::EnterAlignment() {
-    out_.clear();
+    if (!BeginCommand()) return {};
     busy_ = true;
     BuildScript(ScriptKind::Enter);
     if (!RunScript()) busy_ = false;
@@ -365,7 +360,7 @@ Actions AlignEngine::EnterAlignment() {
 }
 
 Actions AlignEngine::ReadAlignment() {
-    out_.clear();
+    if (!BeginCommand()) return {};
     busy_ = true;
     BuildScript(ScriptKind::Read);
     if (!RunScript()) busy_ = false;
@@ -373,7 +368,7 @@ Actions AlignEngine::ReadAlignment() {
 }
 
 Actions AlignEngine::WriteAlignment() {
-    out_.clear();
+    if (!BeginCommand()) return {};
     busy_ = true;
     BuildScript(ScriptKind::Write);
     if (!RunScript()) busy_ = false;
@@ -381,7 +376,7 @@ Actions AlignEngine::WriteAlignment() {
 }
 
 Actions AlignEngine::LeaveAlignment() {
-    out_.clear();
+    if (!BeginCommand()) return {};
     LinkState = AlignLink::Normal;
     BuildScript(ScriptKind::Parameter, 0);
     RunScript();
@@ -390,7 +385,7 @@ Actions AlignEngine::LeaveAlignment() {
 }
 
 Actions AlignEngine::SampleBattery(int tag) {
-    out_.clear();
+    if (!BeginCommand()) return {};
     // A sample asked while a bulk script runs would replace that script: it is not taken.
     if (busy_) return {};
     BuildScript(ScriptKind::Battery);
@@ -400,7 +395,7 @@ Actions AlignEngine::SampleBattery(int tag) {
 }
 
 Actions AlignEngine::SampleVox() {
-    out_.clear();
+    if (!BeginCommand()) return {};
     if (busy_) return {};
     BuildScript(ScriptKind::Vox);
     RunScript();
@@ -408,7 +403,7 @@ Actions AlignEngine::SampleVox() {
 }
 
 Actions AlignEngine::Ptt() {
-    out_.clear();
+    if (!BeginCommand()) return {};
     if (busy_) return {};
     BuildScript(ScriptKind::Ptt);
     RunScript();
@@ -416,7 +411,7 @@ Actions AlignEngine::Ptt() {
 }
 
 Actions AlignEngine::WriteValues(int a, std::span<const std::uint8_t> bytes, bool run) {
-    out_.clear();
+    if (!BeginCommand()) return {};
     if (busy_) return {};
     BuildScript(ScriptKind::Parameter, 1);
     PutWrite(a, bytes, 1);
@@ -426,7 +421,7 @@ Actions AlignEngine::WriteValues(int a, std::span<const std::uint8_t> bytes, boo
 
 Actions AlignEngine::WriteTwo(int a1, std::span<const std::uint8_t> bytes1, int a2,
                               std::span<const std::uint8_t> bytes2) {
-    out_.clear();
+    if (!BeginCommand()) return {};
     if (busy_) return {};
     BuildScript(ScriptKind::Parameter, 2);
     PutWrite(a1, bytes1, 1);
@@ -439,9 +434,9 @@ Actions AlignEngine::CloseQuery() {
     out_.clear();
     if (finished_ || exiting_) return {};
     if (LinkState != AlignLink::AlignmentMode) return cancel();
-    exiting_ = true;
     busy_ = false;
     Actions leave = LeaveAlignment();
+    exiting_ = true;
     LinkState = AlignLink::Closing;
     leave.push_back(act::StartTimer(kAlignExitTimer, kAlignExitMs));
     return leave;

@@ -122,8 +122,9 @@ class AlignEngine : public Engine {
     // The presenting window's busy flag (set while it loads its controls).
     void setBusy(bool busy) { busy_ = busy; }
 
-    // Commands; each answers the actions to perform now. A script that runs replaces what the one
-    // before it left pending (its reply, completion, failure and exit timers).
+    // Commands; each answers the actions to perform now, nothing once the exchange is over or while
+    // the window closes. A script that runs replaces what the one before it left pending (its reply,
+    // completion and failure timers).
     Actions EnterAlignment();
     Actions ReadAlignment();
     Actions WriteAlignment();
@@ -161,6 +162,15 @@ class AlignEngine : public Engine {
     void Completion();
     void Timeout();
     void Notify(AlignNotice::Kind kind, int value = 0, int value2 = 0, std::string key = {});
+    // Starts answering an event or a command: false once the exchange is over, when the engine
+    // answers nothing more.
+    bool Begin() {
+        out_.clear();
+        return !finished_;
+    }
+    // Starts answering a command of the window: false also while the window closes (the radio
+    // leaves alignment mode and the window goes; nothing new starts).
+    bool BeginCommand() { return Begin() && !exiting_; }
     void Emit(Action a) { out_.push_back(std::move(a)); }
     void Progress(int pos);
     Actions Take() { return std::move(out_); }

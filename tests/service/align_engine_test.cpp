@@ -379,6 +379,50 @@ TEST_F(AlignSession, ClosingOutsideAlignmentModeSendsNothing) {
                              [](const Action& a) { return a.kind == ActionKind::Send; }));
 }
 
+TEST_F(AlignSession, NoCommandRunsWhileTheWindowClosesOrOnceTheExchangeIsOver) {
+    const std::uint8_t v[] = {1};
+    const std::pair<const char*, std::function<Actions(AlignEngine&)>> commands[] = {
+        {"enter", [](AlignEngine& e) { return e.EnterAlignment(); }},
+        {"read", [](AlignEngine& e) { return e.ReadAlignment(); }},
+        {"write", [](AlignEngine& e) { return e.WriteAlignment(); }},
+        {"leave", [](AlignEngine& e) { return e.LeaveAlignment(); }},
+        {"battery sample", [](AlignEngine& e) { return e.SampleBattery(4); }},
+        {"VOX sample", [](AlignEngine& e) { return e.SampleVox(); }},
+        {"transmitter", [](AlignEngine& e) { return e.Ptt(); }},
+        {"value write", [&](AlignEngine& e) { return e.WriteValues(40, v); }},
+        {"two value writes", [&](AlignEngine& e) { return e.WriteTwo(7, v, 40, v); }},
+        {"close", [](AlignEngine& e) { return e.CloseQuery(); }},
+    };
+    struct Case {
+        const char* name;
+        bool cancelled; // the exchange is over; otherwise the window is closing
+    };
+    for (const Case c : {Case{"while the window closes", false}, Case{"once the exchange is over", true}}) {
+        SCOPED_TRACE(c.name);
+        AlignEngine engine(all_, extras_);
+        // An entry script under way keeps the window in alignment mode, so closing leaves it first.
+        engine.EnterAlignment();
+        const Actions closing = c.cancelled ? engine.cancel() : engine.CloseQuery();
+        ASSERT_FALSE(closing.empty());
+        const auto copy = Copy();
+        const bool busy = engine.busy();
+        const bool progress = engine.progressVisible();
+        for (const auto& [name, command] : commands) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(command(engine).empty());
+            EXPECT_EQ(engine.busy(), busy);
+            EXPECT_EQ(engine.progressVisible(), progress);
+        }
+        EXPECT_EQ(Copy(), copy);
+        // Closing still ends the exchange: the exit timer closes the window.
+        if (!c.cancelled) {
+            const Actions exit = engine.onTimer(kAlignExitTimer);
+            ASSERT_FALSE(exit.empty());
+            EXPECT_EQ(exit.back().kind, ActionKind::Finished);
+        }
+    }
+}
+
 TEST_F(AlignSession, NothingIsSentOverAClosedPortAndBusyKeepsSamplesBack) {
     engine_.setPortOpen(false);
     EXPECT_TRUE(engine_.ReadAlignment().empty());
