@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using kvtest::Bytes;
@@ -344,19 +346,35 @@ TEST_F(DebugWindow, DebugFromAnyPageSendsOnlyTheEntryScript) {
 }
 
 TEST_F(DebugWindow, ClosingInAlignmentModeLeavesItFirst) {
-    Open();
-    Sent([&] { w_->cxDebugClick(); });
-    ASSERT_TRUE(service_.alignMode());
-    EXPECT_EQ(w_->engine().linkState(), kv::protocol::AlignLink::AlignmentMode);
-    w_->show();
-    link_->sent().clear();
-    w_->close();
-    EXPECT_TRUE(w_->isVisible());
-    ASSERT_TRUE(kvtest::WaitFor([&] { return !w_->isVisible(); }, 10000));
-    ASSERT_GE(link_->sent().size(), 2u);
-    EXPECT_EQ(link_->sent()[0], Code());
-    EXPECT_EQ(link_->sent()[1], Bytes{'E'});
-    EXPECT_FALSE(service_.alignMode());
+    struct Case {
+        const char* name;
+        std::function<void(kv::gui::TfDebugFrm&)> meanwhile; // what the user does while it closes
+    };
+    const Case cases[] = {
+        {"nothing else", [](kv::gui::TfDebugFrm&) {}},
+        {"a bar released and Debug pressed meanwhile",
+         [](kv::gui::TfDebugFrm& w) {
+             w.BarReleased("tbSen1", 90);
+             w.cxDebugClick();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        Sent([&] { w_->cxDebugClick(); });
+        ASSERT_TRUE(service_.alignMode());
+        EXPECT_EQ(w_->engine().linkState(), kv::protocol::AlignLink::AlignmentMode);
+        w_->show();
+        link_->sent().clear();
+        w_->close();
+        EXPECT_TRUE(w_->isVisible());
+        c.meanwhile(*w_);
+        ASSERT_TRUE(kvtest::WaitFor([&] { return !w_->isVisible(); }, 10000));
+        ASSERT_EQ(link_->sent().size(), 2u);
+        EXPECT_EQ(link_->sent()[0], Code());
+        EXPECT_EQ(link_->sent()[1], Bytes{'E'});
+        EXPECT_FALSE(service_.alignMode());
+    }
 }
 
 TEST_F(DebugWindow, APortThatCannotBeOpenedClosesTheWindow) {
