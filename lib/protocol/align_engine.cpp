@@ -351,28 +351,24 @@ Actions AlignEngine::cancel() {
     return Take();
 }
 
-Actions AlignEngine::EnterAlignment() {
+Actions AlignEngine::Bulk(ScriptKind kind) {
     if (!BeginCommand()) return {};
     busy_ = true;
-    BuildScript(ScriptKind::Enter);
+    BuildScript(kind);
     if (!RunScript()) busy_ = false;
     return Take();
+}
+
+Actions AlignEngine::EnterAlignment() {
+    return Bulk(ScriptKind::Enter);
 }
 
 Actions AlignEngine::ReadAlignment() {
-    if (!BeginCommand()) return {};
-    busy_ = true;
-    BuildScript(ScriptKind::Read);
-    if (!RunScript()) busy_ = false;
-    return Take();
+    return Bulk(ScriptKind::Read);
 }
 
 Actions AlignEngine::WriteAlignment() {
-    if (!BeginCommand()) return {};
-    busy_ = true;
-    BuildScript(ScriptKind::Write);
-    if (!RunScript()) busy_ = false;
-    return Take();
+    return Bulk(ScriptKind::Write);
 }
 
 Actions AlignEngine::LeaveAlignment() {
@@ -385,29 +381,26 @@ Actions AlignEngine::LeaveAlignment() {
 }
 
 Actions AlignEngine::SampleBattery(int tag) {
-    if (!BeginCommand()) return {};
-    // A sample asked while a bulk script runs would replace that script: it is not taken.
-    if (busy_) return {};
-    BuildScript(ScriptKind::Battery);
+    if (!BeginCommand() || busy_) return {};
     sampleTag_ = tag;
+    return Sample(ScriptKind::Battery);
+}
+
+Actions AlignEngine::Sample(ScriptKind kind) {
+    if (!BeginCommand()) return {};
+    // A script asked while a bulk script runs would replace that script: it is not taken.
+    if (busy_) return {};
+    BuildScript(kind);
     RunScript();
     return Take();
 }
 
 Actions AlignEngine::SampleVox() {
-    if (!BeginCommand()) return {};
-    if (busy_) return {};
-    BuildScript(ScriptKind::Vox);
-    RunScript();
-    return Take();
+    return Sample(ScriptKind::Vox);
 }
 
 Actions AlignEngine::Ptt() {
-    if (!BeginCommand()) return {};
-    if (busy_) return {};
-    BuildScript(ScriptKind::Ptt);
-    RunScript();
-    return Take();
+    return Sample(ScriptKind::Ptt);
 }
 
 Actions AlignEngine::WriteValues(int a, std::span<const std::uint8_t> bytes, bool run) {

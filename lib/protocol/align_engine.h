@@ -153,6 +153,9 @@ class AlignEngine : public Engine {
     const std::vector<ScriptFrame>& script() const { return frames_; }
 
   private:
+    // A bulk script (enter, read, write), and a single-command script (sample, transmitter).
+    Actions Bulk(ScriptKind kind);
+    Actions Sample(ScriptKind kind);
     void BuildScript(ScriptKind kind, int writeFrames = 0);
     void PutWrite(int a, std::span<const std::uint8_t> bytes, int i);
     bool RunScript();
