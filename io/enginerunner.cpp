@@ -41,6 +41,9 @@ EngineRunner::EngineRunner(QObject* parent)
     connect(waitTimer_, &QTimer::timeout, this, &EngineRunner::resume);
     connect(port_, &QSerialPort::readyRead, this, &EngineRunner::onReadyRead);
     connect(port_, &QSerialPort::errorOccurred, this, &EngineRunner::onPortError);
+    bool set = false;
+    const int pace = qEnvironmentVariableIntValue("KV5208_PACE_PERCENT", &set);
+    if (set) setPacePercent(pace);
 }
 
 EngineRunner::~EngineRunner() {
@@ -68,7 +71,7 @@ void EngineRunner::beginOpening() {
     closePort();
     opening_ = true;
     failureReason_.clear();
-    openTimer_->start(protocol::kOpenPauseMs);
+    openTimer_->start(paced(protocol::kOpenPauseMs));
 }
 
 void EngineRunner::completeOpening() {
@@ -102,7 +105,7 @@ void EngineRunner::exchangeEnding() {
 }
 
 void EngineRunner::later(int ms, QObject* context, std::function<void()> step) {
-    QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(step));
+    QTimer::singleShot(paced(ms), Qt::PreciseTimer, context, std::move(step));
 }
 
 void EngineRunner::closePort() {
@@ -162,8 +165,9 @@ void EngineRunner::carryOut(const Action& a) {
     switch (a.kind) {
     case ActionKind::Wait:
         if (a.ms > 0) {
-            if (recordTranscript_) transcript_.waitMs += a.ms;
-            waitTimer_->start(a.ms);
+            const int ms = paced(a.ms);
+            if (recordTranscript_) transcript_.waitMs += ms;
+            waitTimer_->start(ms);
         }
         return;
     case ActionKind::Purge:

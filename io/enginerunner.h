@@ -46,6 +46,13 @@ class EngineRunner : public EngineLink {
     // Keeps a transcript of the next exchanges (off by default).
     void setRecordTranscript(bool on) { recordTranscript_ = on; }
     const Transcript& transcript() const { return transcript_; }
+    // How long the runner's pauses last, in percent of the radio's own (1..100, default 100): the
+    // pause before every frame, after purging and inside the port opening, and the window pauses
+    // of later(). Reply timers keep their length. A shorter pace is for the simulated radio, which
+    // needs no pauses: the tests of the real serial path set it with the environment variable
+    // KV5208_PACE_PERCENT, which every new runner reads. Values outside 1..100 mean 100.
+    void setPacePercent(int percent) { pacePercent_ = percent >= 1 && percent <= 100 ? percent : 100; }
+    int pacePercent() const { return pacePercent_; }
 
     // Opens the port: closes it, pauses 50 ms, opens `portName` with the radio's line settings and
     // discards its buffers.
@@ -70,6 +77,7 @@ class EngineRunner : public EngineLink {
     void onReadyRead();
     void onPortError(QSerialPort::SerialPortError error);
     void record(bool sent, const protocol::Bytes& bytes);
+    int paced(int ms) const { return ms * pacePercent_ / 100; }
 
     QSerialPort* port_;
     QTimer* openTimer_;
@@ -79,6 +87,7 @@ class EngineRunner : public EngineLink {
     QString openName_; // name of the port while it is open
     QString failureReason_;
     int baudRate_ = 4800;
+    int pacePercent_ = 100;
     bool opening_ = false;
     bool configuring_ = false;
     bool lineDead_ = false;

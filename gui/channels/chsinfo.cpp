@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -237,9 +238,16 @@ void TfChsInfo::BuildColumns() {
                      QApplication::palette().color(QPalette::ToolTipBase),
                      QApplication::palette().color(QPalette::Button)});
 
+    // A column is as wide as the language file says, or wider where its title needs more room
+    // (titles of other languages are longer or shorter than the widths were chosen for).
+    const QHeaderView* header = ChValue->horizontalHeader();
+    const QFontMetrics titleMetrics = header->fontMetrics();
+    const int titleMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
     int width = 0;
     for (int c = 0; c < model_->columnCount(); ++c) {
-        const int w = model_->Columns()[static_cast<std::size_t>(c)].width;
+        int w = model_->Columns()[static_cast<std::size_t>(c)].width;
+        for (const QString& line : model_->Columns()[static_cast<std::size_t>(c)].title.split(QLatin1Char('\n')))
+            w = std::max(w, titleMetrics.horizontalAdvance(line) + titleMargin);
         ChValue->setColumnWidth(c, w);
         width += w;
     }

@@ -10,19 +10,21 @@ bool IsSimulatedPort(std::string_view portName) {
     return portName == kSimulatedPortName;
 }
 
-QString PortEntryText(const io::ComPort& port) {
-    QString text = port.name;
+QString PortEntryText(const io::ComPort& port, const TLanguage& lang) {
+    const bool usb = !port.usbId.isEmpty();
+    // What the device says of itself is its maker's text and stays as it is.
     QString about = port.description;
     if (about.isEmpty()) about = port.manufacturer;
-    if (!about.isEmpty()) text += QStringLiteral(" - ") + about;
-    if (!port.usbId.isEmpty()) text += QStringLiteral(" (") + port.usbId + QLatin1Char(')');
+    if (about.isEmpty()) about = Q(usb ? lang.PortUsbAdapter : lang.PortSerial);
+    QString text = port.name + QStringLiteral(" - ") + about;
+    if (usb) text += QStringLiteral(" (") + Q(lang.PortUsbId) + QLatin1Char(' ') + port.usbId + QLatin1Char(')');
     return text;
 }
 
 std::vector<PortEntry> PortEntries(const std::vector<io::ComPort>& ports, const TLanguage& lang) {
     std::vector<PortEntry> entries;
     for (const io::ComPort& p : ports)
-        entries.push_back({p.name, PortEntryText(p), !p.usbId.isEmpty(), false});
+        entries.push_back({p.name, PortEntryText(p, lang), !p.usbId.isEmpty(), false});
     std::stable_partition(entries.begin(), entries.end(), [](const PortEntry& e) { return e.usb; });
     entries.push_back(
         {QString::fromLatin1(kSimulatedPortName), Q(lang.SimPort), false, true});

@@ -24,7 +24,7 @@ bool IsSimulatedPort(std::string_view portName);
 // One line of the port list.
 struct PortEntry {
     QString portName;       // the value for PortName ("ttyUSB0", or kSimulatedPortName)
-    QString text;           // the line shown: "ttyUSB0 - USB Serial (1a86:7523)"
+    QString text;           // the line shown: "ttyUSB0 - USB Serial (USB id 1a86:7523)"
     bool usb = false;       // a USB adapter (the radio's cable is one)
     bool simulated = false; // the simulated radio
 };
@@ -34,8 +34,9 @@ struct PortEntry {
 std::vector<PortEntry> PortEntries(const std::vector<io::ComPort>& ports, const TLanguage& lang = TLanguage());
 // The same for the ports that exist now.
 std::vector<PortEntry> PortEntries(const TLanguage& lang = TLanguage());
-// The line of one port: its name, what the device reports of itself and its USB vendor:product.
-QString PortEntryText(const io::ComPort& port);
+// The line of one port: its name, what the device reports of itself (or, when it reports nothing,
+// the kind of port in the language's words) and its USB vendor:product.
+QString PortEntryText(const io::ComPort& port, const TLanguage& lang = TLanguage());
 // Index of the entry of `portName` (its name or its device path), -1 when none.
 int FindPortEntry(const std::vector<PortEntry>& entries, const QString& portName);
 // The PortName for what the list shows or the user typed: the port name of the entry with that

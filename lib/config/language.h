@@ -48,6 +48,10 @@ struct TLanguage {
     std::string SimPort = "Simulated radio (no hardware)";
     std::string ConnectRadio = "Connect the radio with the programming cable, switch it on, then press Ok.";
     std::string NoSuchPort = "There is no serial device at this path. Keep it as the port?";
+    // The port list's own words around what a device reports of itself.
+    std::string PortUsbId = "USB id";
+    std::string PortUsbAdapter = "USB-serial adapter";
+    std::string PortSerial = "Serial port";
     // Verify after writing.
     std::string VerifyOk = "Writing Completed and verified.";
     std::string VerifyError = "Verify after writing failed. The radio differs in:";

@@ -28,7 +28,7 @@ TEST(MessageKeys, OneRowPerMessageFieldInDeclarationOrder) {
         EXPECT_GT(reinterpret_cast<const char*>(field), reinterpret_cast<const char*>(previous)) << m.key;
         previous = field;
     }
-    EXPECT_EQ(keys.size(), 35u);
+    EXPECT_EQ(keys.size(), 38u);
     EXPECT_EQ(kv::MessageKeys().front().key, std::string("Confirmation"));
     EXPECT_EQ(kv::MessageKeys().back().key, std::string("VerifyAlign"));
     EXPECT_EQ(english.Tel, "");

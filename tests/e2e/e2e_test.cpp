@@ -37,12 +37,18 @@ class EndToEnd : public ::testing::Test {
         fs::create_directories(dir_);
         // Settings and backups of the tool's readings go to this test's folder, not the user's.
         ::setenv("KV5208_HOME", (dir_ / "home").c_str(), 1);
+        // The simulator answers at once, so the tool needs none of the radio's pauses: it runs at a
+        // tenth of them, which changes no byte on the line. EndToEndAtRadioPace keeps them whole.
+        if (ShortPauses()) ::setenv("KV5208_PACE_PERCENT", "10", 1);
     }
     void TearDown() override {
         ::unsetenv("KV5208_HOME");
+        ::unsetenv("KV5208_PACE_PERCENT");
         StopSim(SIGTERM);
         fs::remove_all(dir_);
     }
+
+    virtual bool ShortPauses() const { return true; }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     // The simulator's link; its name ends in a number as a port name must.
@@ -146,7 +152,13 @@ class EndToEnd : public ::testing::Test {
     FILE* cli_ = nullptr;
 };
 
-TEST_F(EndToEnd, ReadCopiesTheRadiosMemoryIntoANewFile) {
+// A reading and a writing with the radio's own pauses, as over a cable.
+class EndToEndAtRadioPace : public EndToEnd {
+  protected:
+    bool ShortPauses() const override { return false; }
+};
+
+TEST_F(EndToEndAtRadioPace, ReadCopiesTheRadiosMemoryIntoANewFile) {
     const std::string radio = RadioFile();
     StartSim({"--memory", radio, "--save", Path("memory.dat")});
     const std::string out = Path("read.dat");
@@ -324,7 +336,7 @@ TEST_F(EndToEnd, SimulatorKilledMidReadEndsTheReadWithAMessage) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST_F(EndToEnd, WriteChangesTheRadiosMemory) {
+TEST_F(EndToEndAtRadioPace, WriteChangesTheRadiosMemory) {
     StartSim({"--save", Path("memory.dat")});
     // A file with other channels than the radio's new memory, written into it.
     const std::string file = RadioFile();

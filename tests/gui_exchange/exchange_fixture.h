@@ -92,13 +92,19 @@ class ExchangeWindowTest : public ::testing::Test {
             return std::unique_ptr<kv::io::EngineLink>(std::move(link));
         };
     }
-    void TearDown() override { kv::gui::StopSimulatedRadio(); }
+    void TearDown() override {
+        kv::gui::StopSimulatedRadio();
+        qunsetenv("KV5208_PACE_PERCENT");
+    }
 
     // From now on the windows open the real serial port: the program's simulated radio on its
     // pseudo-terminal (or whatever PortName names).
+    // The simulated radio answers at once: the serial path runs at a tenth of the radio's pauses,
+    // which changes no byte that crosses the line.
     void UseSerialPort() {
         state_.hooks.link = nullptr;
         pty_ = true;
+        qputenv("KV5208_PACE_PERCENT", "10");
     }
 
     // The simulated radio the windows will talk to (on the pseudo-terminal: started now if needed).

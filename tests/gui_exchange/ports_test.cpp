@@ -20,9 +20,9 @@ TEST(PortEntries, UsbPortsComeFirstAndTheSimulatedRadioLast) {
         texts.push_back(e.text.toStdString());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"ttyUSB0", "ttyACM0", "ttyS0", "ttyS1", "sim:radio1"}));
-    EXPECT_EQ(texts, (std::vector<std::string>{"ttyUSB0 - USB Serial (1a86:7523)",
-                                               "ttyACM0 - Some Maker (2341:0043)", "ttyS0", "ttyS1 - 16550A",
-                                               "Simulated radio (no hardware)"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"ttyUSB0 - USB Serial (USB id 1a86:7523)",
+                                               "ttyACM0 - Some Maker (USB id 2341:0043)", "ttyS0 - Serial port",
+                                               "ttyS1 - 16550A", "Simulated radio (no hardware)"}));
     EXPECT_TRUE(entries.back().simulated);
     EXPECT_TRUE(entries[0].usb);
     EXPECT_FALSE(entries[2].usb);
@@ -34,8 +34,28 @@ TEST(PortEntries, UsbPortsComeFirstAndTheSimulatedRadioLast) {
     // What the list shows gives its port; what the user types is taken as it stands.
     EXPECT_EQ(kv::gui::PortNameFromText(entries, "Simulated radio (no hardware)"),
               kv::gui::kSimulatedPortName);
-    EXPECT_EQ(kv::gui::PortNameFromText(entries, "ttyUSB0 - USB Serial (1a86:7523)"), "ttyUSB0");
+    EXPECT_EQ(kv::gui::PortNameFromText(entries, "ttyUSB0 - USB Serial (USB id 1a86:7523)"), "ttyUSB0");
     EXPECT_EQ(kv::gui::PortNameFromText(entries, "  /tmp/kv-sim0 "), "/tmp/kv-sim0");
+}
+
+// The list's own words come from the language file; what a device reports of itself stays.
+TEST(PortEntries, OwnWordsAreTranslated) {
+    kv::TLanguage chinese;
+    chinese.PortUsbId = "USB 识别号";
+    chinese.PortUsbAdapter = "USB 串口适配器";
+    chinese.PortSerial = "串口";
+    chinese.SimPort = "模拟电台（无硬件）";
+    const std::vector<ComPort> ports = {
+        {"ttyUSB1", "/dev/ttyUSB1", "", "", "0403:6001"},
+        {"ttyUSB0", "/dev/ttyUSB0", "USB Serial", "", "1a86:7523"},
+        {"ttyS0", "/dev/ttyS0", "", "", ""},
+    };
+    std::vector<std::string> texts;
+    for (const PortEntry& e : kv::gui::PortEntries(ports, chinese))
+        texts.push_back(e.text.toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"ttyUSB1 - USB 串口适配器 (USB 识别号 0403:6001)",
+                                               "ttyUSB0 - USB Serial (USB 识别号 1a86:7523)", "ttyS0 - 串口",
+                                               "模拟电台（无硬件）"}));
 }
 
 TEST(PortEntries, TheSimulatedRadioIsOfferedWithoutAnyPort) {

@@ -121,16 +121,22 @@ TEST_F(Grid, ColumnsFollowTheSpecification) {
                                 "QT/DQT Enc", "QT/DQT Type",  "TX Power",     "Channel Spacing",
                                 "Scan",       "Busy Lock",    "Epilogue"};
     ASSERT_EQ(model->columnCount(), titles.size());
-    int width = 0;
+    int fileWidths = 0, width = 0;
+    const QFontMetrics titleMetrics = view->horizontalHeader()->fontMetrics();
     for (int c = 0; c < model->columnCount(); ++c) {
         EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
         // The header's hidden value is the number of its column line.
         EXPECT_EQ(model->headerData(c, Qt::Horizontal, ChsInfoModel::HiddenRole).toString(),
                   QString::number(model->ColumnId(c)));
+        // A column has the language file's width, or more where its title needs it.
+        const int fileWidth = model->Columns()[static_cast<std::size_t>(c)].width;
+        fileWidths += fileWidth;
+        EXPECT_GE(view->columnWidth(c), fileWidth) << c;
+        EXPECT_GT(view->columnWidth(c), titleMetrics.horizontalAdvance(titles[c])) << c;
         width += view->columnWidth(c);
     }
-    EXPECT_EQ(width, 810);
-    EXPECT_EQ(window->width(), 860);
+    EXPECT_EQ(fileWidths, 810);
+    EXPECT_EQ(window->width(), width + 50);
     EXPECT_EQ(model->rowCount(), 16);
     EXPECT_EQ(view->horizontalHeader()->height(), 35);
 }

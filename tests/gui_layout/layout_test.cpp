@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -44,8 +45,10 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -122,6 +125,20 @@ void CheckText(const QWidget* w, QStringList& faults) {
         if (!group->title().isEmpty())
             tooNarrow(Shown(group->title()), fm.horizontalAdvance(Shown(group->title())) + kGroupTitleMargin,
                       group->width());
+        return;
+    }
+    if (auto* table = qobject_cast<const QTableView*>(w)) {
+        // Column titles fit their columns: the grid's columns are sized from its texts.
+        const QHeaderView* header = table->horizontalHeader();
+        if (!table->model() || header->isHidden()) return;
+        const QFontMetrics hm = header->fontMetrics();
+        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
+            for (const QString& line : title.split('\n'))
+                tooNarrow(line, hm.horizontalAdvance(line) + margin, header->sectionSize(c));
+        }
         return;
     }
     if (auto* tabs = qobject_cast<const QTabWidget*>(w)) {

@@ -10,8 +10,5 @@ target_compile_definitions(test_gui_layout PRIVATE
 kv_warnings(test_gui_layout)
 add_dependencies(test_gui_layout kvlang)
 foreach(screen 1920x1080 1280x1024 1024x600)
-    gtest_discover_tests(test_gui_layout
-        TEST_PREFIX "gui_layout.${screen}."
-        PROPERTIES ENVIRONMENT "KV_TEST_SCREEN=${screen}"
-        DISCOVERY_TIMEOUT 120)
+    kv_register_tests(test_gui_layout gui_layout "gui_layout.${screen}" "KV_TEST_SCREEN=${screen}")
 endforeach()
