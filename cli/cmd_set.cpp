@@ -2,7 +2,10 @@
 #include "common.h"
 #include "setting_ids.h"
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
+#include <memory>
 
 namespace kvcli {
 
@@ -14,42 +17,53 @@ const NamedSetting& SettingOf(const std::string& id) {
                   "\"; dump --json lists the ids under \"keys\" and \"settings\""};
 }
 
-} // namespace
+struct SetOptions {
+    std::string file, out;
+    std::vector<std::string> words; // "id=value" for set, ids for get
+};
 
-int CmdSet(const Args& input) {
-    Args args = input;
-    const char* usage = "set FILE.dat id=value ... [-o OUT.dat]";
-    auto out = TakeOption(args, "-o", "--output");
-    if (args.size() < 2) throw Failure{std::string("usage: kv5208-cli ") + usage};
+int RunSet(const SetOptions& o) {
     kv::TALL all = NewState();
-    OpenImage(all, args[0]);
+    OpenImage(all, o.file);
     // Every value is checked before anything is saved: a refused value leaves the file as it was.
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        auto eq = args[i].find('=');
-        if (eq == std::string::npos) throw Failure{"expected id=value, found \"" + args[i] + "\""};
-        const NamedSetting& s = SettingOf(args[i].substr(0, eq));
-        const std::string value = args[i].substr(eq + 1);
+    for (const std::string& word : o.words) {
+        auto eq = word.find('=');
+        if (eq == std::string::npos) throw Failure{"expected id=value, found \"" + word + "\""};
+        const NamedSetting& s = SettingOf(word.substr(0, eq));
+        const std::string value = word.substr(eq + 1);
         if (auto refused = StoreSetting(all, s, value))
             throw Failure{"\"" + value + "\" is not a value of " + s.id + " (" + s.label + "): " + *refused};
     }
-    SaveImage(all, out.value_or(args[0]));
+    SaveImage(all, o.out.empty() ? o.file : o.out);
     return 0;
 }
 
-int CmdGet(const Args& input) {
-    Args args = input;
-    const char* usage = "get FILE.dat id ...";
-    for (const auto& a : args)
-        if (a.size() > 1 && a[0] == '-')
-            throw Failure{"unknown option " + a + "\nusage: kv5208-cli " + usage};
-    if (args.size() < 2) throw Failure{std::string("usage: kv5208-cli ") + usage};
+int RunGet(const SetOptions& o) {
     kv::TALL all = NewState();
-    OpenImage(all, args[0]);
+    OpenImage(all, o.file);
     std::string text;
-    for (std::size_t i = 1; i < args.size(); ++i)
-        text += SettingText(all, SettingOf(args[i])) + "\n";
+    for (const std::string& id : o.words)
+        text += SettingText(all, SettingOf(id)) + "\n";
     std::cout << text;
     return 0;
+}
+
+} // namespace
+
+Runner DefineSet(CLI::App& parser) {
+    auto o = std::make_shared<SetOptions>();
+    parser.add_option("FILE.dat", o->file, "the data file")->required();
+    parser.add_option("id=value", o->words, "a setting by its id in dump and a value its window offers")
+        ->required();
+    AddOutputOption(parser, o->out, "save into this file instead (the data file stays as it is)");
+    return [o] { return RunSet(*o); };
+}
+
+Runner DefineGet(CLI::App& parser) {
+    auto o = std::make_shared<SetOptions>();
+    parser.add_option("FILE.dat", o->file, "the data file")->required();
+    parser.add_option("id", o->words, "a setting by its id in dump")->required();
+    return [o] { return RunGet(*o); };
 }
 
 } // namespace kvcli

@@ -519,6 +519,78 @@ TEST_F(Cli, UnknownCommandsAndUsage) {
     EXPECT_NE(Cmd({"dump", Path("x.dat")}).status, 0);
 }
 
+// Words the parser must refuse: each ends with status 2, names the fault and the command's usage on
+// stderr, and writes no file. Words it must take in other spellings run the command.
+TEST_F(Cli, UsageErrorsNameTheFaultAndTheUsage) {
+    const std::string file = Path("radio.dat"), out = Path("out.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    struct Case {
+        std::vector<std::string> words;
+        const char* fault; // part of the message
+        const char* usage; // start of the usage line shown
+    };
+    const Case cases[] = {
+        {{"show", file, "--bogus"}, "unknown option --bogus", "usage: kv5208-cli show FILE.dat"},
+        {{"get", file, "-x", "squelchLevel"}, "unknown option -x", "usage: kv5208-cli get"},
+        {{"new", "-o"}, "needs a value", "usage: kv5208-cli new"},
+        {{"set-channel", file, "1", "rx=440", "-o"}, "needs a value", "usage: kv5208-cli set-channel"},
+        {{"show", file, "extra"}, "unexpected argument \"extra\"", "usage: kv5208-cli show"},
+        {{"clear-channel", file, "1", "2", "-o", out}, "unexpected argument \"2\"", "usage: kv5208-cli clear-channel"},
+        {{"ports", "all"}, "unexpected argument", "usage: kv5208-cli ports"},
+        {{"set", file}, "id=value is required", "usage: kv5208-cli set FILE.dat"},
+        {{"set-channel", file, "1"}, "field=value is required", "usage: kv5208-cli set-channel"},
+        {{"import", file}, "channels.csv is required", "usage: kv5208-cli import"},
+        {{"dump", file}, "--json is required", "usage: kv5208-cli dump"},
+        {{"read", "-o", out}, "--port is required", "usage: kv5208-cli read"},
+        {{"write", file}, "--port is required", "usage: kv5208-cli write"},
+        {{"print", file}, "--output is required", "usage: kv5208-cli print"},
+        {{"new", "-o", out, "--output", Path("other.dat")}, "given more than once", "usage: kv5208-cli new"},
+        {{"write", "--port", "ttyUSB0", file, "--verify=no"}, "--verify takes no value", "usage: kv5208-cli write"},
+        {{"frobnicate"}, "unknown command \"frobnicate\"", "Usage: kv5208-cli new"},
+        {{}, "", "Usage: kv5208-cli new"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& w : c.words)
+            line += w + " ";
+        CliRun r = Cmd(c.words);
+        EXPECT_EQ(r.status, 2) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.fault), std::string::npos) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.usage), std::string::npos) << line << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << line << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(out)) << line;
+    }
+    // Other spellings the parser takes: "--output=FILE", options among the arguments, "--" before an
+    // argument; a negative channel number is an argument (refused as a channel, status 1).
+    EXPECT_EQ(Cmd({"set-channel", file, "--output=" + out, "1", "rx=440"}).status, 0);
+    EXPECT_TRUE(kv::ChannelFlag(Load(out), 1, kv::kInUseMap));
+    EXPECT_EQ(Cmd({"get", out, "--", "squelchLevel"}).status, 0);
+    CliRun negative = Cmd({"clear-channel", file, "-1"});
+    EXPECT_EQ(negative.status, 1) << negative.err;
+    EXPECT_NE(negative.err.find("1 to 16"), std::string::npos) << negative.err;
+}
+
+// A command's help lists every option it takes, so that completion and man pages can rely on it.
+TEST_F(Cli, CommandHelpListsItsOptions) {
+    struct Case {
+        const char* command;
+        std::vector<const char*> options;
+    };
+    const Case cases[] = {
+        {"new", {"--model NAME", "--band BAND", "-o, --output FILE"}},
+        {"read", {"-p, --port PORT", "-o, --output FILE", "--alignment", "--no-backup", "--trace FILE"}},
+        {"write", {"-p, --port PORT", "--verify", "--factory", "--alignment", "--trace FILE"}},
+        {"import", {"-o, --output FILE", "--replace", "--renumber", "--skip-bad"}},
+        {"print", {"-o, --output FILE", "--language NAME"}},
+    };
+    for (const auto& c : cases) {
+        CliRun r = Cmd({c.command, "--help"});
+        EXPECT_EQ(r.status, 0) << c.command;
+        for (const char* option : c.options)
+            EXPECT_NE(r.out.find(std::string("\n  ") + option), std::string::npos) << c.command << ": " << option;
+    }
+}
+
 TEST_F(Cli, ExitStatusTellsTheKindOfFailure) {
     const std::string file = Path("radio.dat");
     ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
