@@ -82,7 +82,8 @@ QJsonArray Channels(kv::TALL& all) {
     return channels;
 }
 
-// Settings by id: keys, then every other setting, each with its label, window, value and text.
+// Settings by id: keys, then every other setting, each with its label, window, value and text; then
+// the text settings with their label, window, text and what their window takes.
 void Settings(const kv::TALL& all, QJsonObject& doc) {
     QJsonObject keys, settings;
     for (const auto& s : NamedSettings()) {
@@ -96,6 +97,16 @@ void Settings(const kv::TALL& all, QJsonObject& doc) {
     }
     doc["keys"] = keys;
     doc["settings"] = settings;
+    // Settings whose value is a text: the DTMF codes and memories, the radio information texts.
+    QJsonObject texts;
+    for (const auto& s : TextSettings())
+        texts[QString::fromStdString(s.id)] =
+            QJsonObject{{"label", Text(s.label)},
+                        {"window", Text(s.window)},
+                        {"text", Text(TextSettingText(all, s))},
+                        {"maxLength", s.maxLength},
+                        {"characters", s.characters ? QJsonValue(s.characters) : QJsonValue()}};
+    doc["texts"] = texts;
 }
 
 QJsonObject Radio(const kv::TALL& all) {
