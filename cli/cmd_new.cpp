@@ -46,7 +46,9 @@ int RunNew(const NewOptions& o) {
 
 Runner DefineNew(CLI::App& parser) {
     auto o = std::make_shared<NewOptions>();
-    parser.add_option("--model", o->model, "the model, as the model list names it (the first model when left out)")
+    parser
+        .add_option("--model", o->model,
+                    "the model, as the model list names it (the first model when left out)")
         ->type_name("NAME");
     parser.add_option("--band", o->band, "the frequency band (the model's default band when left out)")
         ->type_name("BAND");

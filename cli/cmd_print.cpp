@@ -32,7 +32,8 @@ int RunPrint(const PrintOptions& o) {
     static char name[] = "kv5208-cli";
     static char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
-    const kv::SheetTexts texts = o.language.empty() ? kv::SheetTexts() : kv::SheetTexts::Load(all, o.language);
+    const kv::SheetTexts texts =
+        o.language.empty() ? kv::SheetTexts() : kv::SheetTexts::Load(all, o.language);
     QString error;
     if (!kv::WriteProgramSheetPdf(all, texts, QString::fromStdString(o.out), &error))
         throw Failure{error.toStdString()};

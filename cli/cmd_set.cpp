@@ -74,7 +74,8 @@ int RunGet(const SetOptions& o) {
         if (const TextSetting* t = FindTextSetting(id)) {
             // Image texts are one byte a character (Latin-1); the terminal gets UTF-8.
             const std::string bytes = TextSettingText(all, *t);
-            text += QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString() + "\n";
+            text +=
+                QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString() + "\n";
             continue;
         }
         text += SettingText(all, SettingOf(id)) + "\n";

@@ -17,14 +17,15 @@ const std::vector<Command>& Commands() {
         {"ports", "ports", "list the serial ports of this computer", DefinePorts},
         {"read", "read --port PORT -o FILE.dat [--alignment] [--no-backup] [--trace FILE]",
          "read a radio into a new data file", DefineRead},
-        {"write", "write --port PORT [--port PORT ...] FILE.dat [--verify] [--factory] [--alignment] [--trace FILE]",
+        {"write",
+         "write --port PORT [--port PORT ...] FILE.dat [--verify] [--factory] [--alignment] [--trace FILE]",
          "write a data file into one radio or several at once", DefineWrite},
         {"export", "export FILE.dat [-o channels.csv]", "write the channels as a comma-separated list",
          DefineExport},
         {"import", "import FILE.dat channels.csv [-o OUT.dat] [--replace] [--renumber] [--skip-bad]",
          "take channels from a comma-separated list", DefineImport},
-        {"print", "print FILE.dat -o sheet.pdf [--language NAME]", "write the programming sheet as a PDF file",
-         DefinePrint},
+        {"print", "print FILE.dat -o sheet.pdf [--language NAME]",
+         "write the programming sheet as a PDF file", DefinePrint},
     };
     return commands;
 }

@@ -94,7 +94,8 @@ CLI::Option* AddPortOption(CLI::App& parser, std::string& port) {
 
 CLI::Option* AddPortOption(CLI::App& parser, std::vector<std::string>& ports) {
     // One value each time the option is given, so that the data file after it stays an argument.
-    return parser.add_option("-p,--port", ports, std::string(kPortText) + "; once per radio for several radios")
+    return parser
+        .add_option("-p,--port", ports, std::string(kPortText) + "; once per radio for several radios")
         ->type_name("PORT")
         ->allow_extra_args(false);
 }

@@ -93,7 +93,8 @@ std::string ParseMessage(const CLI::ParseError& e) {
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && colon != std::string::npos && what[0] == '-') {
         const std::string option = what.substr(0, colon);
         if (what.find("missing", colon) != std::string::npos) return "option " + option + " needs a value";
-        if (what.find("At Most", colon) != std::string::npos) return "option " + option + " is given more than once";
+        if (what.find("At Most", colon) != std::string::npos)
+            return "option " + option + " is given more than once";
     }
     return what;
 }

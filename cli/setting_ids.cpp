@@ -307,7 +307,8 @@ std::optional<std::string> StoreTextSetting(kv::TALL& all, const TextSetting& s,
                           return c != '\0' && std::strchr(s.characters, c) != nullptr;
                       }));
     if (!fits) {
-        if (s.kind == TextSetting::Kind::IdCode) return std::string("the window takes up to 6 decimal digits");
+        if (s.kind == TextSetting::Kind::IdCode)
+            return std::string("the window takes up to 6 decimal digits");
         if (s.characters)
             return "the window takes up to " + std::to_string(s.maxLength) + " of 0-9, A-D, # and *";
         return "the window takes up to " + std::to_string(s.maxLength) +

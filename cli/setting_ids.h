@@ -58,7 +58,8 @@ struct TextSetting {
     int memory = 0;                     // Autodial: 1..16
     int offset = 0;                     // RadioText: image offset of its bytes
     int maxLength = 0;                  // characters the window takes
-    const char* characters = nullptr;   // the characters it takes (upper case); nullptr: any text of one byte a character
+    // The characters it takes (upper case); nullptr: any text of one byte a character.
+    const char* characters = nullptr;
 };
 // Every text setting: the codes, the ID code, the memories 1..16, then the radio texts.
 const std::vector<TextSetting>& TextSettings();

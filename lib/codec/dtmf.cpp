@@ -97,12 +97,14 @@ std::string StoreIdCode(TALL& all, std::string_view digits) {
 
 std::string AutodialText(const TALL& all, int m) {
     const int length = all.Image[kSettingsOffset + AutodialLengthByte(m)];
-    return length > kDtmfCodeDigits ? std::string() : ReadDigits(all, AutodialLengthByte(m) + 1, length, kDigitFiller);
+    return length > kDtmfCodeDigits ? std::string()
+                                    : ReadDigits(all, AutodialLengthByte(m) + 1, length, kDigitFiller);
 }
 
 void StoreAutodial(TALL& all, int m, std::string_view text) {
     text = text.substr(0, kDtmfCodeDigits);
-    SettingSet(all, static_cast<std::uint8_t>(AutodialLengthByte(m)), 0xFF, static_cast<std::uint8_t>(text.size()));
+    SettingSet(all, static_cast<std::uint8_t>(AutodialLengthByte(m)), 0xFF,
+               static_cast<std::uint8_t>(text.size()));
     WriteDigits(all, AutodialLengthByte(m) + 1, kDtmfCodeDigits, text);
 }
 

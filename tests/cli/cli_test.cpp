@@ -664,7 +664,9 @@ TEST_F(Cli, UsageErrorsNameTheFaultAndTheUsage) {
         {{"new", "-o"}, "needs a value", "usage: kv5208-cli new"},
         {{"set-channel", file, "1", "rx=440", "-o"}, "needs a value", "usage: kv5208-cli set-channel"},
         {{"show", file, "extra"}, "unexpected argument \"extra\"", "usage: kv5208-cli show"},
-        {{"clear-channel", file, "1", "2", "-o", out}, "unexpected argument \"2\"", "usage: kv5208-cli clear-channel"},
+        {{"clear-channel", file, "1", "2", "-o", out},
+         "unexpected argument \"2\"",
+         "usage: kv5208-cli clear-channel"},
         {{"ports", "all"}, "unexpected argument", "usage: kv5208-cli ports"},
         {{"set", file}, "id=value is required", "usage: kv5208-cli set FILE.dat"},
         {{"set-channel", file, "1"}, "field=value is required", "usage: kv5208-cli set-channel"},
@@ -674,7 +676,9 @@ TEST_F(Cli, UsageErrorsNameTheFaultAndTheUsage) {
         {{"write", file}, "--port is required", "usage: kv5208-cli write"},
         {{"print", file}, "--output is required", "usage: kv5208-cli print"},
         {{"new", "-o", out, "--output", Path("other.dat")}, "given more than once", "usage: kv5208-cli new"},
-        {{"write", "--port", "ttyUSB0", file, "--verify=no"}, "--verify takes no value", "usage: kv5208-cli write"},
+        {{"write", "--port", "ttyUSB0", file, "--verify=no"},
+         "--verify takes no value",
+         "usage: kv5208-cli write"},
         {{"frobnicate"}, "unknown command \"frobnicate\"", "Usage: kv5208-cli new"},
         {{}, "", "Usage: kv5208-cli new"},
     };
@@ -716,7 +720,8 @@ TEST_F(Cli, CommandHelpListsItsOptions) {
         CliRun r = Cmd({c.command, "--help"});
         EXPECT_EQ(r.status, 0) << c.command;
         for (const char* option : c.options)
-            EXPECT_NE(r.out.find(std::string("\n  ") + option), std::string::npos) << c.command << ": " << option;
+            EXPECT_NE(r.out.find(std::string("\n  ") + option), std::string::npos)
+                << c.command << ": " << option;
     }
 }
 

@@ -138,13 +138,14 @@ TEST(DtmfCodes, StoreAndShowAsTheWindow) {
         const char* name;
         What what;
         const char* text;
-        int base;           // setting bytes checked from here
-        const char* bytes;  // ... after storing
-        const char* shown;  // text shown afterwards
+        int base;          // setting bytes checked from here
+        const char* bytes; // ... after storing
+        const char* shown; // text shown afterwards
     };
     const Case cases[] = {
         {"bot 123", Bot, "123", 80, "12 3F FF FF FF FF FF FF", "123"},
-        {"bot 123 flag and length", Bot, "123", 55, "FE F2", "123"}, // absent bit clear, length - 1 in the low nibble
+        // The absent bit clear, the length - 1 in the low nibble.
+        {"bot 123 flag and length", Bot, "123", 55, "FE F2", "123"},
         {"bot cleared sets the flag, keeps the length", Bot, "", 55, "FF F2", ""},
         {"bot cleared keeps the digits", Bot, "", 80, "12 3F FF", ""},
         {"bot full length", Bot, "0123456789ABCD#*", 80, "01 23 45 67 89 AB CD EF", "0123456789ABCD#*"},
