@@ -9,8 +9,11 @@
 #include "codec/tone.h"
 #include "config/ini.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 namespace kvcli {
 
@@ -101,25 +104,24 @@ void SetField(kv::TALL& all, int n, int code, const std::string& rawValue) {
     }
 }
 
-// Parses "N field=value ..." after the file name, applies it and saves.
-int Edit(const Args& input, bool clear) {
-    Args args = input;
-    const char* usage = clear ? "clear-channel FILE.dat N [-o OUT.dat]"
-                              : "set-channel FILE.dat N field=value ... [-o OUT.dat]";
-    auto out = TakeOption(args, "-o", "--output");
-    if (args.size() < 2 || (clear && args.size() != 2) || (!clear && args.size() < 3))
-        throw Failure{std::string("usage: kv5208-cli ") + usage};
+struct EditOptions {
+    std::string file, channel, out;
+    std::vector<std::string> edits; // "field=value" words
+};
+
+// Applies the edits (or clears the channel) and saves.
+int Edit(const EditOptions& o, bool clear) {
     kv::TALL all = NewState();
-    OpenImage(all, args[0]);
-    int n = ChannelNumber(all, args[1]);
+    OpenImage(all, o.file);
+    int n = ChannelNumber(all, o.channel);
     if (clear) {
         kv::SetChannelField(all, n, kv::kFieldRxFreq, "");
     } else {
         std::vector<std::pair<int, std::string>> edits;
-        for (std::size_t i = 2; i < args.size(); ++i) {
-            auto eq = args[i].find('=');
-            if (eq == std::string::npos) throw Failure{"expected field=value, found \"" + args[i] + "\""};
-            edits.emplace_back(FieldCodeOf(args[i].substr(0, eq)), args[i].substr(eq + 1));
+        for (const std::string& word : o.edits) {
+            auto eq = word.find('=');
+            if (eq == std::string::npos) throw Failure{"expected field=value, found \"" + word + "\""};
+            edits.emplace_back(FieldCodeOf(word.substr(0, eq)), word.substr(eq + 1));
         }
         // The receive frequency first: it creates (or deletes) the channel the other fields belong to.
         std::stable_partition(edits.begin(), edits.end(),
@@ -130,17 +132,31 @@ int Edit(const Args& input, bool clear) {
             SetField(all, n, code, value);
         }
     }
-    SaveImage(all, out.value_or(args[0]));
+    SaveImage(all, o.out.empty() ? o.file : o.out);
     return 0;
+}
+
+Runner DefineEdit(CLI::App& parser, bool clear) {
+    auto o = std::make_shared<EditOptions>();
+    parser.add_option("FILE.dat", o->file, "the data file")->required();
+    parser.add_option("N", o->channel, "the channel number")->required();
+    if (!clear)
+        parser
+            .add_option("field=value", o->edits,
+                        "a channel field and its value: rx, tx, rxtone, txtone, or a list field with an item "
+                        "of the channel grid")
+            ->required();
+    AddOutputOption(parser, o->out, "save into this file instead (the data file stays as it is)");
+    return [o, clear] { return Edit(*o, clear); };
 }
 
 } // namespace
 
-int CmdSetChannel(const Args& args) {
-    return Edit(args, false);
+Runner DefineSetChannel(CLI::App& parser) {
+    return DefineEdit(parser, false);
 }
-int CmdClearChannel(const Args& args) {
-    return Edit(args, true);
+Runner DefineClearChannel(CLI::App& parser) {
+    return DefineEdit(parser, true);
 }
 
 } // namespace kvcli

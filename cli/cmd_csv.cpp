@@ -3,17 +3,16 @@
 
 #include "interchange/channel_csv.h"
 
+#include <CLI/CLI.hpp>
+
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 namespace kvcli {
 
 namespace {
-
-constexpr const char* kExportUsage = "export FILE.dat [-o channels.csv]";
-constexpr const char* kImportUsage =
-    "import FILE.dat channels.csv [-o OUT.dat] [--replace] [--renumber] [--skip-bad]";
 
 // Exit status of an import that skipped rows without --skip-bad (nothing is written then).
 constexpr int kRowsSkippedStatus = 3;
@@ -27,41 +26,38 @@ std::string ReadText(const std::string& path) {
     return ss.str();
 }
 
-} // namespace
+struct CsvOptions {
+    std::string file, csv, out;
+    bool replace = false, renumber = false, skipBad = false;
+};
 
-int CmdExport(const Args& input) {
-    Args args = input;
-    auto out = TakeOption(args, "-o", "--output");
-    ExpectPositional(args, 1, kExportUsage);
+int RunExport(const CsvOptions& o) {
     kv::TALL all = NewState();
-    OpenImage(all, args[0]);
+    OpenImage(all, o.file);
     const std::string csv = kv::ExportChannelsCsv(all);
-    if (!out) {
+    if (o.out.empty()) {
         std::cout << csv;
         return 0;
     }
-    std::ofstream file(*out, std::ios::binary | std::ios::trunc);
+    std::ofstream file(o.out, std::ios::binary | std::ios::trunc);
     file << csv;
     file.close();
-    if (!file) throw Failure{"cannot write " + *out};
+    if (!file) throw Failure{"cannot write " + o.out};
     return 0;
 }
 
-int CmdImport(const Args& input) {
-    Args args = input;
-    auto out = TakeOption(args, "-o", "--output");
+int RunImport(const CsvOptions& o) {
     kv::CsvImportOptions options;
-    if (TakeFlag(args, "--replace")) options.mode = kv::CsvImportMode::ReplaceAll;
-    options.renumber = TakeFlag(args, "--renumber");
-    const bool skipBad = TakeFlag(args, "--skip-bad");
-    ExpectPositional(args, 2, kImportUsage);
+    if (o.replace) options.mode = kv::CsvImportMode::ReplaceAll;
+    options.renumber = o.renumber;
+    const bool skipBad = o.skipBad;
     kv::TALL all = NewState();
-    OpenImage(all, args[0]);
-    const std::string text = ReadText(args[1]);
+    OpenImage(all, o.file);
+    const std::string text = ReadText(o.csv);
 
     const kv::CsvImportPlan plan = kv::PlanChannelImport(all, text, options);
     const auto report = kv::CsvReportLines(plan);
-    if (!plan.ok) throw Failure{args[1] + ": " + report.front()};
+    if (!plan.ok) throw Failure{o.csv + ": " + report.front()};
     for (const auto& line : report)
         std::cout << line << "\n";
     if (plan.Skipped() > 0 && !skipBad) {
@@ -70,8 +66,28 @@ int CmdImport(const Args& input) {
         return kRowsSkippedStatus;
     }
     kv::ApplyChannelImport(all, plan);
-    SaveImage(all, out.value_or(args[0]));
+    SaveImage(all, o.out.empty() ? o.file : o.out);
     return 0;
+}
+
+} // namespace
+
+Runner DefineExport(CLI::App& parser) {
+    auto o = std::make_shared<CsvOptions>();
+    parser.add_option("FILE.dat", o->file, "the data file")->required();
+    AddOutputOption(parser, o->out, "the channel list to write (standard output when left out)");
+    return [o] { return RunExport(*o); };
+}
+
+Runner DefineImport(CLI::App& parser) {
+    auto o = std::make_shared<CsvOptions>();
+    parser.add_option("FILE.dat", o->file, "the data file")->required();
+    parser.add_option("channels.csv", o->csv, "the channel list to read")->required();
+    AddOutputOption(parser, o->out, "save into this file instead (the data file stays as it is)");
+    parser.add_flag("--replace", o->replace, "replace all channels: a channel no row fills is left unused");
+    parser.add_flag("--renumber", o->renumber, "put a row beyond the channels into the first free channel");
+    parser.add_flag("--skip-bad", o->skipBad, "write the rows taken even when rows were skipped");
+    return [o] { return RunImport(*o); };
 }
 
 } // namespace kvcli

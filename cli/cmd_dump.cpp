@@ -12,9 +12,12 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 namespace kvcli {
 
@@ -79,7 +82,8 @@ QJsonArray Channels(kv::TALL& all) {
     return channels;
 }
 
-// Settings by id: keys, then every other setting, each with its label, window, value and text.
+// Settings by id: keys, then every other setting, each with its label, window, value and text; then
+// the text settings with their label, window, text and what their window takes.
 void Settings(const kv::TALL& all, QJsonObject& doc) {
     QJsonObject keys, settings;
     for (const auto& s : NamedSettings()) {
@@ -93,6 +97,16 @@ void Settings(const kv::TALL& all, QJsonObject& doc) {
     }
     doc["keys"] = keys;
     doc["settings"] = settings;
+    // Settings whose value is a text: the DTMF codes and memories, the radio information texts.
+    QJsonObject texts;
+    for (const auto& s : TextSettings())
+        texts[QString::fromStdString(s.id)] =
+            QJsonObject{{"label", Text(s.label)},
+                        {"window", Text(s.window)},
+                        {"text", Text(TextSettingText(all, s))},
+                        {"maxLength", s.maxLength},
+                        {"characters", s.characters ? QJsonValue(s.characters) : QJsonValue()}};
+    doc["texts"] = texts;
 }
 
 QJsonObject Radio(const kv::TALL& all) {
@@ -106,15 +120,9 @@ QJsonObject Radio(const kv::TALL& all) {
             {"factoryTime", Text(Stamp(all, kv::kFactoryTimeOffset))}};
 }
 
-} // namespace
-
-int CmdDump(const Args& input) {
-    Args args = input;
-    const char* usage = "dump --json FILE.dat";
-    if (!TakeFlag(args, "--json")) throw Failure{std::string("usage: kv5208-cli ") + usage};
-    ExpectPositional(args, 1, usage);
+int RunDump(const std::string& file) {
     kv::TALL all = NewState();
-    OpenImage(all, args[0]);
+    OpenImage(all, file);
     QJsonObject doc{{"schema", kSchema},
                     {"model", Text(all.ModelName)},
                     {"modelIdent", Text(all.ModelIdent)},
@@ -129,6 +137,20 @@ int CmdDump(const Args& input) {
     doc["settingBytes"] = Text(Hex(all, kv::kSettingsOffset, kv::kSettingsSize));
     std::cout << QJsonDocument(doc).toJson(QJsonDocument::Indented).toStdString();
     return 0;
+}
+
+} // namespace
+
+Runner DefineDump(CLI::App& parser) {
+    struct DumpOptions {
+        std::string file;
+        bool json = false;
+    };
+    auto o = std::make_shared<DumpOptions>();
+    // The only format there is; asked for by name so that another can follow.
+    parser.add_flag("--json", o->json, "as a JSON document")->required();
+    parser.add_option("FILE.dat", o->file, "the data file")->required();
+    return [o] { return RunDump(o->file); };
 }
 
 } // namespace kvcli

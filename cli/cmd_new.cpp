@@ -3,22 +3,23 @@
 
 #include "state/models.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <memory>
 
 namespace kvcli {
 
-int CmdNew(const Args& input) {
-    Args args = input;
-    const char* usage = "new [--model NAME] [--band BAND] -o FILE.dat";
-    auto modelName = TakeOption(args, "--model");
-    auto band = TakeOption(args, "--band");
-    auto out = TakeOption(args, "-o", "--output");
-    ExpectPositional(args, 0, usage);
-    if (!out) throw Failure{std::string("usage: kv5208-cli ") + usage};
+namespace {
 
+struct NewOptions {
+    std::string model, band, out;
+};
+
+int RunNew(const NewOptions& o) {
     const kv::TModelType* model = kv::ModelTable().ModelAt(0);
-    if (modelName) {
-        model = kv::ModelTable().FindByName(*modelName);
+    if (!o.model.empty()) {
+        model = kv::ModelTable().FindByName(o.model);
         if (!model) {
             std::string names;
             for (const auto& n : kv::ModelTable().FillNames())
@@ -26,7 +27,7 @@ int CmdNew(const Args& input) {
             throw Failure{Texts().ModError + " Models:" + names};
         }
     }
-    std::string bandText = band.value_or(model->DefaultBand);
+    const std::string bandText = o.band.empty() ? model->DefaultBand : o.band;
     if (std::find(model->Bands.begin(), model->Bands.end(), bandText) == model->Bands.end()) {
         std::string bands;
         for (const auto& b : model->Bands)
@@ -37,8 +38,22 @@ int CmdNew(const Args& input) {
     kv::TALL all = NewState();
     kv::ApplyModel(all, model->Ident, kv::BandList().CodeOf(bandText), true);
     kv::NewImage(all, false);
-    SaveImage(all, *out);
+    SaveImage(all, o.out);
     return 0;
+}
+
+} // namespace
+
+Runner DefineNew(CLI::App& parser) {
+    auto o = std::make_shared<NewOptions>();
+    parser
+        .add_option("--model", o->model,
+                    "the model, as the model list names it (the first model when left out)")
+        ->type_name("NAME");
+    parser.add_option("--band", o->band, "the frequency band (the model's default band when left out)")
+        ->type_name("BAND");
+    AddOutputOption(parser, o->out, "the data file to write")->required();
+    return [o] { return RunNew(*o); };
 }
 
 } // namespace kvcli

@@ -3,12 +3,15 @@
 
 #include "radioport.h"
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 
 namespace kvcli {
 
-int CmdPorts(const Args& args) {
-    ExpectPositional(args, 0, "ports");
+namespace {
+
+int RunPorts() {
     const auto ports = kv::io::ListComPorts();
     if (ports.empty()) {
         std::cerr << "no serial ports found (a simulator's link can still be given with --port PATH)\n";
@@ -24,6 +27,12 @@ int CmdPorts(const Args& args) {
         std::cout << line << "\n";
     }
     return 0;
+}
+
+} // namespace
+
+Runner DefinePorts(CLI::App&) {
+    return RunPorts;
 }
 
 } // namespace kvcli

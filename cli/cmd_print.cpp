@@ -7,19 +7,22 @@
 
 #include <QGuiApplication>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdlib>
+#include <memory>
 
 namespace kvcli {
 
-int CmdPrint(const Args& input) {
-    constexpr const char* usage = "print FILE.dat -o sheet.pdf [--language NAME]";
-    Args args = input;
-    auto out = TakeOption(args, "-o", "--output");
-    auto language = TakeOption(args, "--language");
-    ExpectPositional(args, 1, usage);
-    if (!out) throw Failure{std::string("usage: kv5208-cli ") + usage};
+namespace {
+
+struct PrintOptions {
+    std::string file, out, language;
+};
+
+int RunPrint(const PrintOptions& o) {
     kv::TALL all = NewState();
-    OpenImage(all, args[0]);
+    OpenImage(all, o.file);
     const kv::FolderEnvironment env = kv::CurrentFolderEnvironment();
     all.ProgramFolder = kv::SettingsFolder(env);
     all.LanguageFolders = kv::LanguageFolders(env);
@@ -29,11 +32,23 @@ int CmdPrint(const Args& input) {
     static char name[] = "kv5208-cli";
     static char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
-    const kv::SheetTexts texts = language ? kv::SheetTexts::Load(all, *language) : kv::SheetTexts();
+    const kv::SheetTexts texts =
+        o.language.empty() ? kv::SheetTexts() : kv::SheetTexts::Load(all, o.language);
     QString error;
-    if (!kv::WriteProgramSheetPdf(all, texts, QString::fromStdString(*out), &error))
+    if (!kv::WriteProgramSheetPdf(all, texts, QString::fromStdString(o.out), &error))
         throw Failure{error.toStdString()};
     return 0;
+}
+
+} // namespace
+
+Runner DefinePrint(CLI::App& parser) {
+    auto o = std::make_shared<PrintOptions>();
+    parser.add_option("FILE.dat", o->file, "the data file")->required();
+    AddOutputOption(parser, o->out, "the PDF file to write")->required();
+    parser.add_option("--language", o->language, "the language of the sheet, as its language file is named")
+        ->type_name("NAME");
+    return [o] { return RunPrint(*o); };
 }
 
 } // namespace kvcli

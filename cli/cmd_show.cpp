@@ -4,6 +4,8 @@
 
 #include "codec/columns.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
@@ -70,13 +72,9 @@ void PrintSettings(const kv::TALL& all, std::ostream& out) {
     }
 }
 
-} // namespace
-
-int CmdShow(const Args& input) {
-    Args args = input;
-    ExpectPositional(args, 1, "show FILE.dat");
+int RunShow(const std::string& file) {
     kv::TALL all = NewState();
-    OpenImage(all, args[0]);
+    OpenImage(all, file);
     std::ostringstream out;
     out << "Model: " << all.ModelName << "\nBand:  " << all.BandText << "\n";
     std::string serial = ImageText(all, kv::kSerialOffset, kv::kTextFieldLength);
@@ -86,6 +84,14 @@ int CmdShow(const Args& input) {
     PrintSettings(all, out);
     std::cout << out.str();
     return 0;
+}
+
+} // namespace
+
+Runner DefineShow(CLI::App& parser) {
+    auto file = std::make_shared<std::string>();
+    parser.add_option("FILE.dat", *file, "the data file")->required();
+    return [file] { return RunShow(*file); };
 }
 
 } // namespace kvcli

@@ -8,6 +8,8 @@
 #include "protocol/verify_engine.h"
 #include "protocol/write_engine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -16,8 +18,11 @@ namespace kvcli {
 
 namespace {
 
-const char* kUsage =
-    "write --port PORT [--port PORT ...] FILE.dat [--verify] [--factory] [--alignment] [--trace FILE]";
+struct WriteOptions {
+    std::vector<std::string> ports;
+    std::string file, trace;
+    bool verify = false, factory = false, alignment = false;
+};
 
 // One radio's writing: its own state record (the writing stamps the time into the image it sends)
 // and its engine.
@@ -49,20 +54,11 @@ std::string Seconds(double s) {
     return buf;
 }
 
-} // namespace
-
-int CmdWrite(const Args& input) {
-    Args args = input;
-    std::vector<std::string> ports;
-    while (auto port = TakeOption(args, "--port", "-p"))
-        ports.push_back(*port);
-    const bool factory = TakeFlag(args, "--factory");
-    const bool alignment = TakeFlag(args, "--alignment");
-    const bool verify = TakeFlag(args, "--verify");
-    TakeTraceOption(args);
-    ExpectPositional(args, 1, kUsage);
-    if (ports.empty()) throw Failure{std::string("usage: kv5208-cli ") + kUsage, kExitUsage};
-    const std::string file = args[0];
+int RunWrite(const WriteOptions& o) {
+    OpenTrace(o.trace);
+    const std::vector<std::string>& ports = o.ports;
+    const bool factory = o.factory, alignment = o.alignment, verify = o.verify;
+    const std::string& file = o.file;
 
     kv::TALL loaded = NewState();
     OpenImage(loaded, file);
@@ -128,6 +124,19 @@ int CmdWrite(const Args& input) {
         throw Failure{std::to_string(failed) + " of " + std::to_string(lines.size()) + " radios failed",
                       onlyVerifyFailed ? kExitVerify : kExitFailure};
     return 0;
+}
+
+} // namespace
+
+Runner DefineWrite(CLI::App& parser) {
+    auto o = std::make_shared<WriteOptions>();
+    AddPortOption(parser, o->ports)->required();
+    parser.add_option("FILE.dat", o->file, "the data file to write (it is not changed)")->required();
+    parser.add_flag("--verify", o->verify, "read each radio back after writing and compare");
+    parser.add_flag("--factory", o->factory, "write the factory records the file holds too");
+    parser.add_flag("--alignment", o->alignment, "write the alignment data the file holds too");
+    AddTraceOption(parser, o->trace);
+    return [o] { return RunWrite(*o); };
 }
 
 } // namespace kvcli

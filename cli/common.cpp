@@ -4,6 +4,8 @@
 #include "files/datafile.h"
 #include "state/models.h"
 
+#include <CLI/CLI.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,31 +39,8 @@ kv::TALL NewState() {
     return kv::NewDefaultState();
 }
 
-std::optional<std::string> TakeOption(Args& args, const std::string& name, const std::string& alias) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != name && (alias.empty() || args[i] != alias)) continue;
-        if (i + 1 >= args.size()) throw Failure{"option " + args[i] + " needs a value", kExitUsage};
-        std::string value = args[i + 1];
-        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-        return value;
-    }
-    return std::nullopt;
-}
-
-bool TakeFlag(Args& args, const std::string& name) {
-    for (std::size_t i = 0; i < args.size(); ++i)
-        if (args[i] == name) {
-            args.erase(args.begin() + static_cast<long>(i));
-            return true;
-        }
-    return false;
-}
-
-void ExpectPositional(const Args& args, std::size_t count, const char* usage) {
-    for (const auto& a : args)
-        if (a.size() > 1 && a[0] == '-' && !kv::ParseDecimal(a))
-            throw Failure{"unknown option " + a + "\nusage: kv5208-cli " + usage, kExitUsage};
-    if (args.size() != count) throw Failure{std::string("usage: kv5208-cli ") + usage, kExitUsage};
+CLI::Option* AddOutputOption(CLI::App& parser, std::string& path, const std::string& description) {
+    return parser.add_option("-o,--output", path, description)->type_name("FILE");
 }
 
 void OpenImage(kv::TALL& all, const std::string& path) {
@@ -104,12 +83,33 @@ std::string& TracePath() {
 }
 } // namespace
 
-void TakeTraceOption(Args& args) {
-    auto path = TakeOption(args, "--trace");
-    if (!path) return;
-    std::ofstream file(*path, std::ios::trunc);
-    if (!file) throw Failure{*path + ": " + std::strerror(errno), kExitFile};
-    TracePath() = *path;
+namespace {
+constexpr const char* kPortText =
+    "the radio's port: a port name such as ttyUSB0 (taken from /dev) or a device path";
+} // namespace
+
+CLI::Option* AddPortOption(CLI::App& parser, std::string& port) {
+    return parser.add_option("-p,--port", port, kPortText)->type_name("PORT");
+}
+
+CLI::Option* AddPortOption(CLI::App& parser, std::vector<std::string>& ports) {
+    // One value each time the option is given, so that the data file after it stays an argument.
+    return parser
+        .add_option("-p,--port", ports, std::string(kPortText) + "; once per radio for several radios")
+        ->type_name("PORT")
+        ->allow_extra_args(false);
+}
+
+void AddTraceOption(CLI::App& parser, std::string& path) {
+    parser.add_option("--trace", path, "write every frame sent and received into FILE (emptied first)")
+        ->type_name("FILE");
+}
+
+void OpenTrace(const std::string& path) {
+    if (path.empty()) return;
+    std::ofstream file(path, std::ios::trunc);
+    if (!file) throw Failure{path + ": " + std::strerror(errno), kExitFile};
+    TracePath() = path;
 }
 
 const std::string& TraceFile() {

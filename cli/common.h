@@ -6,9 +6,13 @@
 #include "config/language.h"
 #include "state/tall.h"
 
-#include <optional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
 
 namespace kvcli {
 
@@ -31,8 +35,7 @@ struct ExitStatusInfo {
 };
 const std::vector<ExitStatusInfo>& ExitStatuses();
 
-// Raised by a subcommand to end with a message on stderr and a non-zero exit status. A failure that
-// shows a usage line ("usage: kv5208-cli ...") ends with kExitUsage.
+// Raised by a subcommand to end with a message on stderr and a non-zero exit status.
 struct Failure {
     std::string message;
     int status = kExitFailure;
@@ -42,12 +45,8 @@ struct Failure {
 const kv::TLanguage& Texts();
 // A state record with the product fields set and the first model with its default band applied.
 kv::TALL NewState();
-// Removes "--name VALUE" from args and returns VALUE; Failure when the value is missing.
-std::optional<std::string> TakeOption(Args& args, const std::string& name, const std::string& alias = "");
-// Removes a flag "--name" from args; true when it was there.
-bool TakeFlag(Args& args, const std::string& name);
-// Fails unless exactly `count` positional words remain (none starting with '-').
-void ExpectPositional(const Args& args, std::size_t count, const char* usage);
+// Declares "-o, --output FILE" on a command's parser, storing the file into `path`.
+CLI::Option* AddOutputOption(CLI::App& parser, std::string& path, const std::string& description);
 // Opens a data file into the state record or fails with the program's message and the detail.
 void OpenImage(kv::TALL& all, const std::string& path);
 // Saves the image into a data file or fails with the system's reason.
@@ -55,9 +54,14 @@ void SaveImage(kv::TALL& all, const std::string& path);
 // Fails with the system's reason (kExitFile) unless a file can be written at `path`; leaves an
 // existing file as it is and creates none.
 void CheckWritable(const std::string& path);
-// Takes "--trace FILE" from args: the radio exchanges of this run write their traffic into FILE,
-// which is emptied now (Failure with kExitFile when it cannot be written).
-void TakeTraceOption(Args& args);
+// Declares "-p, --port PORT": one port, or (a list) one port per option given.
+CLI::Option* AddPortOption(CLI::App& parser, std::string& port);
+CLI::Option* AddPortOption(CLI::App& parser, std::vector<std::string>& ports);
+// Declares "--trace FILE" on a command's parser, storing the file into `path`.
+void AddTraceOption(CLI::App& parser, std::string& path);
+// Makes the radio exchanges of this run write their traffic into `path`, which is emptied now
+// (Failure with kExitFile when it cannot be written); nothing when `path` is empty.
+void OpenTrace(const std::string& path);
 // The trace log of this run's radio exchanges; empty: none.
 const std::string& TraceFile();
 // Channel number from text, 1..ChannelCount, or Failure.

@@ -46,4 +46,30 @@ std::vector<std::string> SettingChoices(const kv::TALL& all, const NamedSetting&
 // success, else the reason the window would not take it.
 std::optional<std::string> StoreSetting(kv::TALL& all, const NamedSetting& s, const std::string& value);
 
+// The settings whose value is a text: the DTMF window's codes, ID code and autodial memories, and
+// the radio information texts the factory window edits. dump --json lists them under "texts".
+struct TextSetting {
+    enum class Kind { DtmfCode, IdCode, Autodial, RadioText };
+    std::string id;
+    std::string label;
+    std::string window;
+    Kind kind;
+    const kv::DtmfCode* code = nullptr; // DtmfCode
+    int memory = 0;                     // Autodial: 1..16
+    int offset = 0;                     // RadioText: image offset of its bytes
+    int maxLength = 0;                  // characters the window takes
+    // The characters it takes (upper case); nullptr: any text of one byte a character.
+    const char* characters = nullptr;
+};
+// Every text setting: the codes, the ID code, the memories 1..16, then the radio texts.
+const std::vector<TextSetting>& TextSettings();
+// The text setting of an id (case ignored), or nullptr.
+const TextSetting* FindTextSetting(const std::string& id);
+// The text the window shows (image bytes, one byte a character).
+std::string TextSettingText(const kv::TALL& all, const TextSetting& s);
+// Stores a value (UTF-8) as the window would, after the window's checks: nullopt on success, else
+// why the window would not take it. Text equal to what the window shows changes nothing, as an edit
+// left as it was stores nothing.
+std::optional<std::string> StoreTextSetting(kv::TALL& all, const TextSetting& s, const std::string& value);
+
 } // namespace kvcli

@@ -62,4 +62,50 @@ std::vector<int> AutodialInUse(const TALL& all) {
     return memories;
 }
 
+std::string DtmfCodeText(const TALL& all, const DtmfCode& code) {
+    if (SettingGet(all, code.absentByte, code.absentMask) == 1) return {};
+    const int length = SettingGet(all, code.lengthByte, code.lengthMask) + 1;
+    return ReadDigits(all, code.digitBase, length, kDigitFiller);
+}
+
+void StoreDtmfCode(TALL& all, const DtmfCode& code, std::string_view text) {
+    if (text.empty()) {
+        // The radio sends no code; the old digits and length stay.
+        SettingSet(all, code.absentByte, code.absentMask, 1);
+    } else {
+        text = text.substr(0, kDtmfCodeDigits);
+        SettingSet(all, code.absentByte, code.absentMask, 0);
+        SettingSet(all, code.lengthByte, code.lengthMask, static_cast<std::uint8_t>(text.size() - 1));
+        WriteDigits(all, code.digitBase, kDtmfCodeDigits, text);
+    }
+    all.Modified = 1;
+}
+
+std::string IdCodeText(const TALL& all) {
+    std::string id = ReadDigits(all, kIdCodeByte, kIdCodeDigits, kLastDecimalDigit);
+    while (static_cast<int>(id.size()) < kIdCodeMinDigits)
+        id += '0';
+    return id;
+}
+
+std::string StoreIdCode(TALL& all, std::string_view digits) {
+    std::string t(digits.substr(0, kIdCodeMaxTyped));
+    if (static_cast<int>(t.size()) < kIdCodeMinDigits) t = (t + "000").substr(0, kIdCodeMinDigits);
+    WriteDigits(all, kIdCodeByte, kIdCodeDigits, t);
+    return t;
+}
+
+std::string AutodialText(const TALL& all, int m) {
+    const int length = all.Image[kSettingsOffset + AutodialLengthByte(m)];
+    return length > kDtmfCodeDigits ? std::string()
+                                    : ReadDigits(all, AutodialLengthByte(m) + 1, length, kDigitFiller);
+}
+
+void StoreAutodial(TALL& all, int m, std::string_view text) {
+    text = text.substr(0, kDtmfCodeDigits);
+    SettingSet(all, static_cast<std::uint8_t>(AutodialLengthByte(m)), 0xFF,
+               static_cast<std::uint8_t>(text.size()));
+    WriteDigits(all, AutodialLengthByte(m) + 1, kDtmfCodeDigits, text);
+}
+
 } // namespace kv

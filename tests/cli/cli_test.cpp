@@ -1,6 +1,7 @@
 // Runs the built kv5208-cli on temporary files.
 #include "codec/channel.h"
 #include "files/datafile.h"
+#include "state/image.h"
 #include "support/fixtures.h"
 
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -316,6 +318,7 @@ const Schema kTop = {{"schema", J::Num},
                      {"channels", J::Arr},
                      {"keys", J::Obj},
                      {"settings", J::Obj},
+                     {"texts", J::Obj},
                      {"radio", J::Obj},
                      {"settingBytes", J::Str}};
 const Schema kChannelInUse = {{"number", J::Num},       {"inUse", J::Bool},       {"rx", J::Str},
@@ -324,6 +327,11 @@ const Schema kChannelInUse = {{"number", J::Num},       {"inUse", J::Bool},     
                               {"call1", J::Obj}};
 const Schema kSetting = {
     {"label", J::Str}, {"window", J::Str}, {"value", J::Num}, {"text", J::Str}, {"shown", J::Bool}};
+const Schema kText = {{"label", J::Str},
+                      {"window", J::Str},
+                      {"text", J::Str},
+                      {"maxLength", J::Num},
+                      {"characters", J::StrOrNull}};
 const Schema kRadio = {{"serialNumber", J::Str},
                        {"salesArea", J::Str},
                        {"message", J::Arr},
@@ -379,11 +387,12 @@ TEST_F(Cli, DumpJsonFollowsItsSchema) {
     for (const char* id :
          {"longPressTime", "sk1Short", "sk1Long", "sk2Short", "sk2Long", "tkShort", "tkLong"})
         EXPECT_TRUE(keys.contains(id)) << id;
+    const QJsonObject texts = top["texts"].toObject();
     std::set<QString> labels;
-    for (const QJsonObject* group : {&keys, &settings})
+    for (const QJsonObject* group : {&keys, &settings, &texts})
         for (auto it = group->begin(); it != group->end(); ++it) {
             const QJsonObject setting = it.value().toObject();
-            ExpectShape(setting, kSetting, it.key().toStdString());
+            ExpectShape(setting, group == &texts ? kText : kSetting, it.key().toStdString());
             EXPECT_TRUE(QRegularExpression("^[a-z][A-Za-z0-9]*$").match(it.key()).hasMatch())
                 << it.key().toStdString();
             EXPECT_TRUE(labels.insert(setting["label"].toString()).second)
@@ -395,6 +404,18 @@ TEST_F(Cli, DumpJsonFollowsItsSchema) {
     EXPECT_EQ(settings["squelchLevel"]["window"].toString(), "Optional Function");
     EXPECT_EQ(settings["squelchLevel"]["text"].toString(),
               QString::number(settings["squelchLevel"]["value"].toInt()));
+
+    // Text settings: the DTMF codes, ID code and memories, and the radio information texts.
+    for (const char* id : {"dtmfBeginOfTx", "dtmfEndOfTx", "dtmfRemoteStun", "dtmfRemoteKill", "dtmfIdCode",
+                           "dtmfMemory1", "dtmfMemory16", "serialNumber", "salesArea", "embeddedMessage"})
+        EXPECT_TRUE(texts.contains(id)) << id;
+    EXPECT_EQ(texts["dtmfMemory2"]["text"].toString(), "***"); // length 3, digits erased
+    EXPECT_EQ(texts["dtmfMemory5"]["text"].toString(), "");
+    EXPECT_EQ(texts["dtmfMemory5"]["label"].toString(), "Autodial Memory 5");
+    EXPECT_EQ(texts["dtmfIdCode"]["characters"].toString(), "0123456789");
+    EXPECT_EQ(texts["dtmfBeginOfTx"]["window"].toString(), "DTMF Function");
+    EXPECT_EQ(texts["embeddedMessage"]["maxLength"].toInt(), 64);
+    EXPECT_TRUE(texts["serialNumber"]["characters"].isNull());
 }
 
 // set takes the values the windows offer and nothing else; get prints what the windows show.
@@ -469,18 +490,126 @@ TEST_F(Cli, EverySettingTakesBackItsOwnText) {
     ASSERT_EQ(r.status, 0) << r.err;
     const QJsonObject top = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
     std::vector<std::string> words = {"set", file};
-    for (const char* group : {"keys", "settings"}) {
+    for (const char* group : {"keys", "settings", "texts"}) {
         const QJsonObject o = top[group].toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            if (it.value().toObject()["shown"].toBool())
+            if (it.value().toObject()["shown"].toBool() || std::string(group) == "texts")
                 words.push_back(it.key().toStdString() + "=" +
                                 it.value().toObject()["text"].toString().toStdString());
     }
-    ASSERT_GT(words.size(), 40u);
+    ASSERT_GT(words.size(), 60u);
     const auto before = Load(file).Image;
     r = Cmd(words);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Load(file).Image, before);
+}
+
+// The text settings take what their windows take: the DTMF code edits and memory cells up to 16 of
+// 0-9, A-D, # and * (typed lower case is upper-cased, blanks around are trimmed), the ID code up to 6
+// digits, the radio information texts up to 16 (message 64) characters of one byte each.
+TEST_F(Cli, SetAndGetTextSettings) {
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    {
+        // A file with the factory records, which keeps the radio information texts.
+        kv::TALL all = Load(file);
+        all.FactoryIncluded = 1;
+        ASSERT_TRUE(kv::SaveDataFile(all, file));
+    }
+    const std::string message20 = "Hello radio 12345678";
+    struct Case {
+        std::string word;
+        const char* text; // what get prints afterwards; nullptr: refused
+        const char* err = "";
+    };
+    const Case cases[] = {
+        {"dtmfBeginOfTx=123", "123"},
+        {"dtmfBeginOfTx=12ab", "12AB"},
+        {"dtmfEndOfTx= 1#* ", "1#*"},
+        {"dtmfRemoteStun=0123456789ABCD#*", "0123456789ABCD#*"},
+        {"dtmfRemoteStun=0123456789ABCD#*1", nullptr, "up to 16 of 0-9, A-D, # and *"},
+        {"dtmfRemoteKill=12E", nullptr, "up to 16 of 0-9, A-D, # and *"},
+        {"dtmfRemoteKill=1-2", nullptr, "0-9, A-D"},
+        {"dtmfBeginOfTx=", ""},
+        {"dtmfIdCode=123456", "123456"},
+        {"dtmfIdCode=1", "100"},
+        {"dtmfIdCode=1234567", nullptr, "up to 6 decimal digits"},
+        {"dtmfIdCode=1A", nullptr, "up to 6 decimal digits"},
+        {"dtmfIdCode=5", nullptr, "first digit must be 0 or 1"}, // an opened file would clear it
+        {"dtmfMemory16=#*0d", "#*0D"},
+        {"dtmfMemory3=ABCDE", nullptr, "0-9, A-D, # and *"},
+        {"dtmfMemory17=1", nullptr, "unknown setting"},
+        {"serialNumber=SN-0042", "SN-0042"},
+        {"serialNumber=0123456789abcdefg", nullptr, "up to 16 characters"},
+        {"salesArea=EU", "EU"},
+        {"salesArea=Z\xC3\xBCrich", "Z\xC3\xBCrich"}, // one byte in the radio (Latin-1)
+        {"salesArea=\xE6\x9D\xB1\xE4\xBA\xAC", nullptr, "one byte each"},
+        {"salesArea=a\tb", nullptr, "one byte each"},
+        {"embeddedMessage=" + message20, message20.c_str()},
+        {"embeddedMessage=" + std::string(65, 'x'), nullptr, "up to 64 characters"},
+    };
+    for (const auto& c : cases) {
+        const std::string id = c.word.substr(0, c.word.find('='));
+        auto before = fs::last_write_time(file);
+        CliRun r = Cmd({"set", file, c.word});
+        EXPECT_EQ(r.status == 0, c.text != nullptr) << c.word << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.word << ": " << r.err;
+        if (!c.text) {
+            EXPECT_EQ(fs::last_write_time(file), before) << c.word;
+            continue;
+        }
+        CliRun g = Cmd({"get", file, id});
+        EXPECT_EQ(g.status, 0) << g.err;
+        EXPECT_EQ(g.out, std::string(c.text) + "\n") << c.word;
+    }
+    // The bytes: the cleared BOT code keeps its digits behind its absent flag; the ID code is padded;
+    // the message fills its records in order; a Latin-1 character is one byte.
+    kv::TALL all = Load(file);
+    EXPECT_EQ(kv::SettingGet(all, 55, 0x01), 1);
+    EXPECT_EQ(kvtest::Slice(all, kv::kSettingsOffset + 80, 3), kvtest::Hex("12 AB FF"));
+    EXPECT_EQ(kvtest::Slice(all, kv::kSettingsOffset + 59, 5), kvtest::Hex("10 0F FF FF FF"));
+    EXPECT_EQ(kvtest::Slice(all, kv::kSalesAreaOffset, 7), kvtest::Hex("5A FC 72 69 63 68 FF"));
+    EXPECT_EQ(kvtest::Slice(all, kv::kMessageOffset + 16, 5), kvtest::Hex("35 36 37 38 FF"));
+    EXPECT_EQ(kvtest::Slice(all, kv::kMessageOffset + 32, 32), std::vector<std::uint8_t>(32, 0xFF));
+}
+
+// The radio information texts are kept by a data file only with its factory records: a file without
+// them refuses a new text (and stays as it is), and takes the text it already shows.
+TEST_F(Cli, RadioTextsNeedAFileWithFactoryRecords) {
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    const auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    CliRun r = Cmd({"set", file, "dtmfIdCode=142", "serialNumber=A1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no factory records"), std::string::npos) << r.err;
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(Cmd({"set", file, "serialNumber="}).status, 0);
+    EXPECT_EQ(kvtest::Slice(Load(file), kv::kSerialOffset, 16), std::vector<std::uint8_t>(16, 0xFF));
+}
+
+// A memory emptied takes the channels' calls to it along, as the channel grid drops them when the
+// DTMF window empties a memory; calls to other memories stay.
+TEST_F(Cli, EmptiedMemoryClearsTheCallsToIt) {
+    std::string file = Path("radio.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    ASSERT_EQ(Cmd({"set", file, "dtmfMemory2=123", "dtmfMemory7=#7"}).status, 0);
+    ASSERT_EQ(Cmd({"set-channel", file, "1", "rx=440", "call1=2", "call2=7"}).status, 0);
+    ASSERT_EQ(Cmd({"set-channel", file, "4", "rx=441", "call2=2"}).status, 0);
+    CliRun r = Cmd({"set", file, "dtmfMemory2="});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("2 channel call(s)"), std::string::npos) << r.err;
+    kv::TALL all = Load(file);
+    kv::TChannel c1, c4;
+    ASSERT_TRUE(kv::DecodeChannel(all, 1, c1));
+    ASSERT_TRUE(kv::DecodeChannel(all, 4, c4));
+    EXPECT_EQ(c1.Call1, 0);
+    EXPECT_EQ(c1.Call2, 7);
+    EXPECT_EQ(c4.Call2, 0);
+    EXPECT_EQ(all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(2)], 0);
 }
 
 TEST_F(Cli, BrokenFilesGiveTheProgramsMessages) {
@@ -517,6 +646,83 @@ TEST_F(Cli, UnknownCommandsAndUsage) {
     EXPECT_FALSE(fs::exists(Path("h.dat")));
     EXPECT_NE(Cmd({"show"}).status, 0);
     EXPECT_NE(Cmd({"dump", Path("x.dat")}).status, 0);
+}
+
+// Words the parser must refuse: each ends with status 2, names the fault and the command's usage on
+// stderr, and writes no file. Words it must take in other spellings run the command.
+TEST_F(Cli, UsageErrorsNameTheFaultAndTheUsage) {
+    const std::string file = Path("radio.dat"), out = Path("out.dat");
+    ASSERT_EQ(Cmd({"new", "-o", file}).status, 0);
+    struct Case {
+        std::vector<std::string> words;
+        const char* fault; // part of the message
+        const char* usage; // start of the usage line shown
+    };
+    const Case cases[] = {
+        {{"show", file, "--bogus"}, "unknown option --bogus", "usage: kv5208-cli show FILE.dat"},
+        {{"get", file, "-x", "squelchLevel"}, "unknown option -x", "usage: kv5208-cli get"},
+        {{"new", "-o"}, "needs a value", "usage: kv5208-cli new"},
+        {{"set-channel", file, "1", "rx=440", "-o"}, "needs a value", "usage: kv5208-cli set-channel"},
+        {{"show", file, "extra"}, "unexpected argument \"extra\"", "usage: kv5208-cli show"},
+        {{"clear-channel", file, "1", "2", "-o", out},
+         "unexpected argument \"2\"",
+         "usage: kv5208-cli clear-channel"},
+        {{"ports", "all"}, "unexpected argument", "usage: kv5208-cli ports"},
+        {{"set", file}, "id=value is required", "usage: kv5208-cli set FILE.dat"},
+        {{"set-channel", file, "1"}, "field=value is required", "usage: kv5208-cli set-channel"},
+        {{"import", file}, "channels.csv is required", "usage: kv5208-cli import"},
+        {{"dump", file}, "--json is required", "usage: kv5208-cli dump"},
+        {{"read", "-o", out}, "--port is required", "usage: kv5208-cli read"},
+        {{"write", file}, "--port is required", "usage: kv5208-cli write"},
+        {{"print", file}, "--output is required", "usage: kv5208-cli print"},
+        {{"new", "-o", out, "--output", Path("other.dat")}, "given more than once", "usage: kv5208-cli new"},
+        {{"write", "--port", "ttyUSB0", file, "--verify=no"},
+         "--verify takes no value",
+         "usage: kv5208-cli write"},
+        {{"frobnicate"}, "unknown command \"frobnicate\"", "Usage: kv5208-cli new"},
+        {{}, "", "Usage: kv5208-cli new"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& w : c.words)
+            line += w + " ";
+        CliRun r = Cmd(c.words);
+        EXPECT_EQ(r.status, 2) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.fault), std::string::npos) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.usage), std::string::npos) << line << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << line << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(out)) << line;
+    }
+    // Other spellings the parser takes: "--output=FILE", options among the arguments, "--" before an
+    // argument; a negative channel number is an argument (refused as a channel, status 1).
+    EXPECT_EQ(Cmd({"set-channel", file, "--output=" + out, "1", "rx=440"}).status, 0);
+    EXPECT_TRUE(kv::ChannelFlag(Load(out), 1, kv::kInUseMap));
+    EXPECT_EQ(Cmd({"get", out, "--", "squelchLevel"}).status, 0);
+    CliRun negative = Cmd({"clear-channel", file, "-1"});
+    EXPECT_EQ(negative.status, 1) << negative.err;
+    EXPECT_NE(negative.err.find("1 to 16"), std::string::npos) << negative.err;
+}
+
+// A command's help lists every option it takes, so that completion and man pages can rely on it.
+TEST_F(Cli, CommandHelpListsItsOptions) {
+    struct Case {
+        const char* command;
+        std::vector<const char*> options;
+    };
+    const Case cases[] = {
+        {"new", {"--model NAME", "--band BAND", "-o, --output FILE"}},
+        {"read", {"-p, --port PORT", "-o, --output FILE", "--alignment", "--no-backup", "--trace FILE"}},
+        {"write", {"-p, --port PORT", "--verify", "--factory", "--alignment", "--trace FILE"}},
+        {"import", {"-o, --output FILE", "--replace", "--renumber", "--skip-bad"}},
+        {"print", {"-o, --output FILE", "--language NAME"}},
+    };
+    for (const auto& c : cases) {
+        CliRun r = Cmd({c.command, "--help"});
+        EXPECT_EQ(r.status, 0) << c.command;
+        for (const char* option : c.options)
+            EXPECT_NE(r.out.find(std::string("\n  ") + option), std::string::npos)
+                << c.command << ": " << option;
+    }
 }
 
 TEST_F(Cli, ExitStatusTellsTheKindOfFailure) {

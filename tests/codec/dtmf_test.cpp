@@ -1,5 +1,6 @@
 #include "codec/channel.h"
 #include "codec/dtmf.h"
+#include "state/settings_table.h"
 #include "state/tall.h"
 #include "support/fixtures.h"
 
@@ -123,6 +124,75 @@ TEST(DtmfDigits, AutodialMemoriesInUseHaveLengthOneToSixteen) {
     for (auto [m, len] : lengths)
         all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(m)] = len;
     EXPECT_EQ(kv::AutodialInUse(all), (std::vector<int>{2, 5, 16}));
+}
+
+} // namespace
+
+namespace {
+
+// The codes as the DTMF window stores them: each step on the same image, with the setting bytes it
+// leaves and the text shown afterwards.
+TEST(DtmfCodes, StoreAndShowAsTheWindow) {
+    enum What { Bot, Id, Memory1 };
+    struct Case {
+        const char* name;
+        What what;
+        const char* text;
+        int base;          // setting bytes checked from here
+        const char* bytes; // ... after storing
+        const char* shown; // text shown afterwards
+    };
+    const Case cases[] = {
+        {"bot 123", Bot, "123", 80, "12 3F FF FF FF FF FF FF", "123"},
+        // The absent bit clear, the length - 1 in the low nibble.
+        {"bot 123 flag and length", Bot, "123", 55, "FE F2", "123"},
+        {"bot cleared sets the flag, keeps the length", Bot, "", 55, "FF F2", ""},
+        {"bot cleared keeps the digits", Bot, "", 80, "12 3F FF", ""},
+        {"bot full length", Bot, "0123456789ABCD#*", 80, "01 23 45 67 89 AB CD EF", "0123456789ABCD#*"},
+        {"id 1 is padded", Id, "1", 59, "10 0F FF FF FF", "100"},
+        {"id of six", Id, "123456", 59, "12 34 56 FF FF", "123456"},
+        {"id of seven is cut", Id, "1234567", 59, "12 34 56 FF FF", "123456"},
+        {"memory full", Memory1, "0123456789ABCD#*", 96, "10 01 23 45 67 89 AB CD EF", "0123456789ABCD#*"},
+        {"memory short", Memory1, "#9", 96, "02 E9 FF FF", "#9"},
+        {"memory emptied", Memory1, "", 96, "00 FF FF", ""},
+    };
+    kv::TALL all;
+    all.Image.fill(0xFF);
+    const kv::DtmfCode& bot = kv::DtmfCodes().front();
+    for (const auto& c : cases) {
+        all.Modified = 0;
+        switch (c.what) {
+        case Bot:
+            kv::StoreDtmfCode(all, bot, c.text);
+            EXPECT_EQ(kv::DtmfCodeText(all, bot), c.shown) << c.name;
+            break;
+        case Id:
+            EXPECT_EQ(kv::StoreIdCode(all, c.text), c.shown) << c.name;
+            EXPECT_EQ(kv::IdCodeText(all), c.shown) << c.name;
+            break;
+        case Memory1:
+            kv::StoreAutodial(all, 1, c.text);
+            EXPECT_EQ(kv::AutodialText(all, 1), c.shown) << c.name;
+            break;
+        }
+        EXPECT_EQ(Settings(all, c.base, static_cast<int>(Hex(c.bytes).size())), Hex(c.bytes)) << c.name;
+        EXPECT_EQ(all.Modified, 1) << c.name;
+    }
+}
+
+TEST(DtmfCodes, ShownTextOfStoredBytes) {
+    kv::TALL all;
+    all.Image.fill(0xFF);
+    // A reset image's ID code (bytes 00 00) shows four zeros; an empty one is padded to three.
+    kv::SettingSet(all, 59, 0xFF, 0x00);
+    kv::SettingSet(all, 60, 0xFF, 0x00);
+    EXPECT_EQ(kv::IdCodeText(all), "0000");
+    kv::SettingSet(all, 59, 0xFF, 0xFF);
+    EXPECT_EQ(kv::IdCodeText(all), "000");
+    // A memory length above 16 reads as an empty memory; a code with its absent flag set as no code.
+    all.Image[kv::kSettingsOffset + kv::AutodialLengthByte(4)] = 17;
+    EXPECT_EQ(kv::AutodialText(all, 4), "");
+    EXPECT_EQ(kv::DtmfCodeText(all, kv::DtmfCodes()[3]), "");
 }
 
 } // namespace
