@@ -64,4 +64,10 @@ Action Finished(Outcome outcome, std::string messageKey, bool closeWindow) {
     return a;
 }
 
+Action AskPassword() {
+    Action a;
+    a.kind = ActionKind::AskPassword;
+    return a;
+}
+
 } // namespace kv::protocol::act

@@ -31,6 +31,7 @@ void Trace(const char* event, const kv::protocol::Actions& actions, std::int64_t
         case kv::protocol::ActionKind::Finished:
             std::fprintf(stderr, " FINISHED %d %s", static_cast<int>(a.outcome), a.messageKey.c_str());
             break;
+        case kv::protocol::ActionKind::AskPassword: std::fprintf(stderr, " ASK PASSWORD"); break;
         }
     }
     std::fprintf(stderr, "\n");
@@ -84,8 +85,10 @@ void ContractDriver::Perform(const Actions& actions, const char* event) {
         return;
     }
     bool finished = false;
+    bool asked = false;
     for (const Action& a : actions) {
         KV_FUZZ_CHECK(!finished, where + ": no action after Finished");
+        KV_FUZZ_CHECK(!asked, where + ": no action after the question for the password");
         switch (a.kind) {
         case ActionKind::Wait:
             KV_FUZZ_CHECK(a.ms >= 0, where + ": a pause is not negative");
@@ -116,6 +119,10 @@ void ContractDriver::Perform(const Actions& actions, const char* event) {
         case ActionKind::Finished:
             finished = true;
             break;
+        case ActionKind::AskPassword:
+            KV_FUZZ_CHECK(timers_.empty(), where + ": no timer runs while the password is asked");
+            asked = true;
+            break;
         }
     }
     KV_FUZZ_CHECK(finished == engine_.finished(),
@@ -126,6 +133,11 @@ void ContractDriver::Perform(const Actions& actions, const char* event) {
         open_ = false;
         timers_.clear(); // the driver stops everything and closes the port
         if (onFinished) onFinished(actions.back().outcome);
+        return;
+    }
+    if (asked) {
+        // The dialog is answered before anything else reaches the engine.
+        Perform(engine_.onPassword(answerPassword ? answerPassword() : std::nullopt), "password");
         return;
     }
     CheckKeepsTimer(event);

@@ -7,6 +7,7 @@
 #include "exchange/readradio.h"
 #include "exchange/writeradio.h"
 #include "protocol/handshake.h"
+#include "protocol/read_engine.h"
 
 #include <QCheckBox>
 #include <QToolButton>
@@ -60,6 +61,50 @@ TEST_F(PasswordWindows, RefusedPasswordIsAskedForAndTheReadingGoesOn) {
     EXPECT_EQ(Messages().back(), "Reading Completed.");
     EXPECT_EQ(state_.all.CurrentPassword, "1234");
     EXPECT_EQ(RadioFrames(FrameKind::Hello), 4); // the exchange began anew after the dialog
+}
+
+TEST_F(PasswordWindows, TheDialogOpensAfterTheLinksTurnAndTheExchangeWaitsForIt) {
+    state_.all.CurrentPassword = "999";
+    kv::gui::TfReadRadio window(state_);
+    window.show();
+    int dialogsShown = 0;
+    int dialogsWhenAsked = -1; // dialogs shown by the time the link's question has been handled
+    QObject::connect(&window.link(), &kv::io::EngineLink::passwordWanted, [&] { dialogsWhenAsked = dialogsShown; });
+    WhenModal("fPassWord", [&](QWidget* dialog) {
+        ++dialogsShown;
+        EXPECT_TRUE(window.link().awaitingPassword());
+        // Every pause and timer of the virtual clock passes while the dialog is open: nothing is
+        // sent and the dialog stays.
+        const std::size_t sent = Link().sent().size();
+        EXPECT_TRUE(WaitFor([&] { return Link().idle(); }));
+        EXPECT_EQ(Link().sent().size(), sent);
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+        Child<QLineEdit>(dialog, "cxPass")->setText("1234");
+        Click(dialog, "cxOk");
+    });
+    Click(&window, "btnOk");
+    ASSERT_TRUE(WaitFor([&] { return !messages_.empty(); }));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Reading Completed."});
+    // The question was handed over before the dialog opened: the dialog is not shown inside it.
+    EXPECT_EQ(dialogsWhenAsked, 0);
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_TRUE(window.ReadDone());
+    EXPECT_FALSE(window.link().awaitingPassword());
+}
+
+TEST_F(PasswordWindows, ALinkWithNoOneToAskCountsTheQuestionAsDismissed) {
+    state_.all.CurrentPassword = "999";
+    kv::protocol::ReadEngine engine(state_.all);
+    SimLink link(*radio_);
+    std::optional<kv::protocol::Outcome> outcome;
+    QObject::connect(&link, &kv::io::EngineLink::finished,
+                     [&](kv::protocol::Outcome o, const QString&, bool) { outcome = o; });
+    link.run(QStringLiteral("sim"), engine);
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, kv::protocol::Outcome::Cancelled);
+    EXPECT_EQ(RadioFrames(FrameKind::Hello), 2);
+    EXPECT_EQ(RadioFrames(FrameKind::End), 0);
+    EXPECT_EQ(state_.all.CurrentPassword, "999");
 }
 
 TEST_F(PasswordWindows, CancelledPasswordDialogEndsTheReadingSilently) {
