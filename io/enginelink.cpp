@@ -3,6 +3,7 @@
 #include "io/trace.h"
 
 #include <QFile>
+#include <QMetaMethod>
 #include <QPointer>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ void EngineLink::takeEngine(protocol::Engine& engine) {
     stopClock();
     engine_ = &engine;
     started_ = false;
+    awaitingPassword_ = false;
     actions_.clear();
     events_.clear();
 }
@@ -82,6 +84,7 @@ void EngineLink::cancel() {
     if (engine_->finished()) return; // the engine's own end is already on its way
     actions_.clear();
     events_.clear();
+    awaitingPassword_ = false;
     stopClock();
     protocol::Actions answer;
     try {
@@ -126,7 +129,7 @@ void EngineLink::pump() {
     pumping_ = true;
     QPointer<EngineLink> self(this);
     // A finished exchange clears both queues; a slot may start the next one meanwhile.
-    while (engine_ && !pausing()) {
+    while (engine_ && !pausing() && !awaitingPassword_) {
         if (!actions_.empty()) {
             Action a = std::move(actions_.front());
             actions_.pop_front();
@@ -198,7 +201,37 @@ void EngineLink::performOne(const Action& a) {
     case ActionKind::Notice:
         emit notice(a.notice);
         return;
+    case ActionKind::AskPassword:
+        if (!isSignalConnected(QMetaMethod::fromSignal(&EngineLink::passwordWanted))) {
+            // No one to ask (a command-line run): as a dismissed dialog.
+            feedPassword(std::nullopt);
+            return;
+        }
+        // Everything waits for the answer; the receiver asks in its own turn of the event loop.
+        awaitingPassword_ = true;
+        emit passwordWanted();
+        return;
     }
+}
+
+void EngineLink::answerPassword(std::optional<std::string> typed) {
+    if (!awaitingPassword_ || !engineStarted()) return;
+    awaitingPassword_ = false;
+    feedPassword(std::move(typed));
+    pump();
+}
+
+void EngineLink::feedPassword(std::optional<std::string> typed) {
+    protocol::Actions answer;
+    try {
+        answer = engine_->onPassword(std::move(typed));
+    } catch (const std::exception&) {
+        finish(Outcome::Failed, QStringLiteral("ComError"), true);
+        return;
+    }
+    // The answer goes before the actions and events that waited for it.
+    for (auto it = answer.rbegin(); it != answer.rend(); ++it)
+        actions_.push_front(std::move(*it));
 }
 
 void EngineLink::finish(Outcome outcome, const QString& key, bool closeWindow) {
@@ -206,6 +239,7 @@ void EngineLink::finish(Outcome outcome, const QString& key, bool closeWindow) {
     exchangeEnding();
     engine_ = nullptr;
     started_ = false;
+    awaitingPassword_ = false;
     actions_.clear();
     events_.clear();
     closePort();

@@ -14,6 +14,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace kv {
 class TrafficTrace;
@@ -51,6 +53,11 @@ class EngineLink : public QObject {
     // The user cancelled: nothing more is sent, the engine ends the exchange.
     void cancel();
     bool isRunning() const { return engine_ != nullptr; }
+    // The answer to passwordWanted(): what the user typed, std::nullopt when the dialog was
+    // dismissed. Handed to the engine, and the exchange goes on; ignored when no question is open.
+    void answerPassword(std::optional<std::string> typed);
+    // True from passwordWanted() until its answer (or the end of the exchange).
+    bool awaitingPassword() const { return awaitingPassword_; }
 
     // Writes the traffic of the exchanges started from now on into the trace log `path` (appended
     // to); an empty path: no trace log. A log that cannot be opened is left out with the reason in
@@ -70,6 +77,11 @@ class EngineLink : public QObject {
     void notice(const kv::protocol::Notice& notice);
     // The exchange is over; the port is closed. `key` is the message to show (empty: none).
     void finished(kv::protocol::Outcome outcome, const QString& key, bool closeWindow);
+    // The engine asks for the password (the password dialog). The exchange holds still until
+    // answerPassword(); a receiver opens the dialog in a turn of the event loop of its own (a
+    // queued connection), not inside the link's handling of the line. With no receiver connected
+    // the question counts as dismissed.
+    void passwordWanted();
 
   protected:
     // The line and the clock of a link.
@@ -114,10 +126,13 @@ class EngineLink : public QObject {
     void pump();
     void performOne(const protocol::Action& action);
     void feed(const Event& event);
+    // Hands the password dialog's answer to the engine; its actions go first.
+    void feedPassword(std::optional<std::string> typed);
     void dropTimerEvents(int timer);
 
     bool started_ = false;
     bool pumping_ = false;
+    bool awaitingPassword_ = false; // actions and events wait for answerPassword()
     std::deque<protocol::Action> actions_;
     std::deque<Event> events_;
     QString tracePath_;

@@ -2,6 +2,7 @@
 
 #include "common/messagebox.h"
 #include "enginelink.h"
+#include "exchange/password.h"
 #include "exchange/portchoice.h"
 #include "exchange/radiolink.h"
 #include "exchange/simulation.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
+
+#include <exception>
 
 namespace kv::gui {
 
@@ -88,6 +91,9 @@ TfExchangeWindow::TfExchangeWindow(AppState& state, QWidget* parent, const char*
     });
     connect(link_, &io::EngineLink::message, this, [this](const QString& key) { ShowKey(key); });
     connect(link_, &io::EngineLink::finished, this, &TfExchangeWindow::Finished);
+    // The password dialog opens in a turn of the event loop of its own, not inside the link's
+    // handling of the radio's reply.
+    connect(link_, &io::EngineLink::passwordWanted, this, &TfExchangeWindow::AskPassword, Qt::QueuedConnection);
 }
 
 TfExchangeWindow::~TfExchangeWindow() = default;
@@ -163,6 +169,21 @@ void TfExchangeWindow::PortFailed(const QString& reason) {
 void TfExchangeWindow::Finished(protocol::Outcome outcome, const QString& key, bool closeWindow) {
     if (closing_) return;
     ExchangeFinished(outcome, key, closeWindow);
+}
+
+void TfExchangeWindow::AskPassword() {
+    // A question voided meanwhile (the window cancelled the exchange) is not asked any more.
+    if (!link_->awaitingPassword() || closing_) return;
+    std::string entered;
+    try {
+        entered = RunPassWord(state_, this);
+    } catch (const std::exception&) {
+        entered.clear(); // a dialog that fails counts as dismissed
+    }
+    if (entered.empty())
+        link_->answerPassword(std::nullopt);
+    else
+        link_->answerPassword(entered);
 }
 
 void TfExchangeWindow::showEvent(QShowEvent* event) {

@@ -90,6 +90,8 @@ class TfExchangeWindow : public QDialog {
   private:
     void PortFailed(const QString& reason);
     void Finished(protocol::Outcome outcome, const QString& key, bool closeWindow);
+    // The link asks for the password: the password dialog, its answer back to the link.
+    void AskPassword();
 
     LinkTimer exitTimer_; // the closing after the exit delay
     QString portPath_;

@@ -1,7 +1,6 @@
 #include "exchange/readradio.h"
 
 #include "common/messagebox.h"
-#include "exchange/password.h"
 #include "protocol/read_engine.h"
 
 #include <QHBoxLayout>
@@ -13,19 +12,9 @@
 
 namespace kv::gui {
 
-namespace {
-
-protocol::ExchangeHooks DialogHooks(AppState& state, QWidget* window) {
-    protocol::ExchangeHooks hooks;
-    hooks.askPassword = [&state, window] { return RunPassWord(state, window); };
-    return hooks;
-}
-
-} // namespace
-
 TfReadRadio::TfReadRadio(AppState& state, QWidget* parent)
     : TfExchangeWindow(state, parent, "fReadRadio", QStringLiteral("Read data From radio")),
-      engine_(std::make_unique<protocol::ReadEngine>(state.all, DialogHooks(state, this))) {
+      engine_(std::make_unique<protocol::ReadEngine>(state.all)) {
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(16, 16, 16, 12);

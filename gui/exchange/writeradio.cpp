@@ -3,7 +3,6 @@
 #include "common/messagebox.h"
 #include "config/sysinfo.h"
 #include "enginelink.h"
-#include "exchange/password.h"
 #include "protocol/verify_engine.h"
 #include "protocol/write_engine.h"
 
@@ -25,12 +24,6 @@ namespace {
 
 constexpr int kWriteMaxBeforeModel = 34;
 
-protocol::ExchangeHooks DialogHooks(AppState& state, QWidget* window) {
-    protocol::ExchangeHooks hooks;
-    hooks.askPassword = [&state, window] { return RunPassWord(state, window); };
-    return hooks;
-}
-
 QToolButton* MakeGlyphButton(QWidget* parent, const char* name, Qt::ArrowType arrow) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -43,10 +36,8 @@ QToolButton* MakeGlyphButton(QWidget* parent, const char* name, Qt::ArrowType ar
 
 TfWriteRadio::TfWriteRadio(AppState& state, QWidget* parent)
     : TfExchangeWindow(state, parent, "fWriteRadio", QStringLiteral("Write data to radio")),
-      engine_(std::make_unique<protocol::WriteEngine>(state.all, protocol::WriteOptions{},
-                                                      DialogHooks(state, this))),
-      verified_(std::make_unique<protocol::VerifiedWriteEngine>(state.all, protocol::WriteOptions{},
-                                                                DialogHooks(state, this))),
+      engine_(std::make_unique<protocol::WriteEngine>(state.all)),
+      verified_(std::make_unique<protocol::VerifiedWriteEngine>(state.all)),
       cxBack_(this, protocol::kWriteReadyAgainMs, [this] { cxBackTimer(); }) {
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);

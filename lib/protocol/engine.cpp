@@ -71,4 +71,10 @@ Action Tell(Notice notice) {
     return a;
 }
 
+Action AskPassword() {
+    Action a;
+    a.kind = ActionKind::AskPassword;
+    return a;
+}
+
 } // namespace kv::protocol::act

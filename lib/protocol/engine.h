@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ enum class ActionKind {
     Finished,   // the exchange is over: `outcome`, with `messageKey` shown (empty: none) and
                 // `closeWindow` telling whether the presenting window closes after kExitDelayMs
     Notice,     // tell the presenting window `notice`, in order with the other actions
+    // The radio refused the password: the presenting side asks the user for one (the password
+    // dialog) and the driver hands the answer to onPassword() later. Always the last action of its
+    // answer.
+    AskPassword,
 };
 
 // What an engine tells its presenting window beyond progress and messages (indicators, samples,
@@ -90,6 +95,7 @@ Action Progress(int pos, int max);
 Action Message(std::string key);
 Action Finished(Outcome outcome, std::string messageKey, bool closeWindow);
 Action Tell(Notice notice);
+Action AskPassword();
 } // namespace act
 
 // The driver's side of the contract:
@@ -97,7 +103,14 @@ Action Tell(Notice notice);
 //   wait are delivered after it, in their order;
 // - deliver received bytes as they arrive (any split), timer expiries of started timers, and line
 //   errors of the port;
-// - after Finished, deliver nothing more and close the port.
+// - after Finished, deliver nothing more and close the port;
+// - after AskPassword, obtain the user's answer without blocking inside the engine's event (a
+//   dialog opened from the presenting window's own turn of the event loop) and deliver it with
+//   onPassword(). Until then the engine expects nothing: the driver holds back the received bytes,
+//   timer expiries and line errors that come in meanwhile and delivers them after the answer, in
+//   their order (a Purge in the answer discards held bytes as usual). The engine's timers are all
+//   stopped while it waits. A driver with no one to ask answers std::nullopt at once. A cancel
+//   meanwhile ends the exchange as always; an answer after that is ignored.
 class Engine {
   public:
     virtual ~Engine() = default;
@@ -108,6 +121,9 @@ class Engine {
     // The user cancelled: nothing more is sent; answers Finished(Cancelled) unless already over.
     virtual Actions cancel() = 0;
     virtual bool finished() const = 0;
+    // The answer to AskPassword: what the user typed, std::nullopt when the dialog was dismissed.
+    // Engines that never ask keep this default, which answers nothing.
+    virtual Actions onPassword(std::optional<std::string> /*typed*/) { return {}; }
 };
 
 } // namespace kv::protocol

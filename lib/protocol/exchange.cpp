@@ -16,6 +16,7 @@ FrameExchange::FrameExchange(TALL& all, ExchangeHooks hooks, bool helloForRead, 
 Actions FrameExchange::start() {
     out_.clear();
     done_ = false;
+    AwaitingPassword = false;
     try {
         OnUserStart();
     } catch (...) {
@@ -75,6 +76,8 @@ Actions FrameExchange::onBytes(std::span<const std::uint8_t> bytes) {
 Actions FrameExchange::onTimer(int timer) {
     out_.clear();
     if (done_) return {};
+    // Every timer was stopped before the password dialog was asked: a late expiry changes nothing.
+    if (AwaitingPassword) return {};
     switch (timer) {
     case kHelloTimer:
         Emit(act::StopTimer(kHelloTimer));
@@ -103,6 +106,22 @@ Actions FrameExchange::onTimer(int timer) {
         break;
     default:
         break;
+    }
+    return std::move(out_);
+}
+
+Actions FrameExchange::onPassword(std::optional<std::string> typed) {
+    out_.clear();
+    if (done_ || !AwaitingPassword) return {};
+    AwaitingPassword = false;
+    const std::string entered = typed ? std::string(Trim(*typed)) : std::string();
+    PasswordHint = entered;
+    if (!entered.empty()) {
+        PasswordText = entered;
+        PasswordTag = 1;
+        Emit(act::StartTimer(kPasswordTimer, kHelloGapMs));
+    } else {
+        Finish(Outcome::Cancelled, "", true);
     }
     return std::move(out_);
 }
@@ -258,20 +277,9 @@ void FrameExchange::OnHandshakeReply(ModelCheck kind) {
             all_.CurrentPassword.clear();
             FinishExchange("PwdError", Outcome::Failed, true);
         } else {
-            std::string entered;
-            try {
-                if (hooks_.askPassword) entered = std::string(Trim(hooks_.askPassword()));
-            } catch (...) {
-                entered.clear();
-            }
-            PasswordHint = entered;
-            if (!entered.empty()) {
-                PasswordText = entered;
-                PasswordTag = 1;
-                Emit(act::StartTimer(kPasswordTimer, kHelloGapMs));
-            } else {
-                Finish(Outcome::Cancelled, "", true);
-            }
+            // The password dialog; the exchange goes on in onPassword.
+            AwaitingPassword = true;
+            Emit(act::AskPassword());
         }
         break;
     }

@@ -19,10 +19,6 @@ namespace kv::protocol {
 
 // What an exchange asks of the world besides the line.
 struct ExchangeHooks {
-    // The password dialog: shown when the radio refuses the password the first time; returns the
-    // trimmed entry, empty when the user cancelled. Called from inside onBytes (the reply timer is
-    // stopped and no reply is evaluated meanwhile). Unset: the dialog counts as cancelled.
-    std::function<std::string()> askPassword;
     // Port letters of hellos and password masks; unset: SystemRandom().
     RandomInt random;
     // The current local time as "yyyy-MM-dd HH:mm:ss" (the writing's date stamp); unset: NowStampText.
@@ -65,6 +61,12 @@ class FrameExchange : public Engine {
     Actions onLineError() override;
     Actions cancel() override;
     bool finished() const override { return done_; }
+    // The password dialog's answer, asked with AskPassword when the radio refused the password the
+    // first time: an entry (trimmed; empty counts as dismissed) starts the exchange anew with it
+    // after kHelloGapMs, a dismissed dialog ends the exchange Cancelled with no message.
+    Actions onPassword(std::optional<std::string> typed) override;
+    // True from AskPassword until its answer.
+    bool awaitingPassword() const { return AwaitingPassword; }
 
     // The exchange fields, visible for tests and presenting windows.
     ExchangeStage stage() const { return Stage; }
@@ -139,6 +141,7 @@ class FrameExchange : public Engine {
     std::string PasswordText; // the password to try (what the password edit shows)
     int PasswordTag = 0;      // 0: the password dialog may still be offered
     std::string PasswordHint; // the dialog's last result
+    bool AwaitingPassword = false; // the password dialog is asked; no reply or timer counts
     std::string RadioIdent;   // model identifier of the radio
     int ChannelBlocks = 0;
     int BlockIndex = -1;

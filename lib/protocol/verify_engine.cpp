@@ -101,10 +101,22 @@ Actions VerifiedWriteEngine::cancel() {
     return Pass(read_ ? read_->cancel() : write_.cancel());
 }
 
+Actions VerifiedWriteEngine::onPassword(std::optional<std::string> typed) {
+    if (done_) return {};
+    return Pass(read_ ? read_->onPassword(std::move(typed)) : write_.onPassword(std::move(typed)));
+}
+
 Actions VerifiedWriteEngine::Pass(Actions actions) {
     Actions out;
     for (std::size_t i = 0; i < actions.size(); ++i) {
         Action a = std::move(actions[i]);
+        if (a.kind == ActionKind::AskPassword && read_) {
+            // The password was just accepted by the writing; no dialog for a verify.
+            Actions more = read_->onPassword(std::nullopt);
+            for (Action& m : more)
+                actions.push_back(std::move(m));
+            continue;
+        }
         if (a.kind != ActionKind::Finished) {
             out.push_back(std::move(a));
             continue;
@@ -118,9 +130,7 @@ Actions VerifiedWriteEngine::Pass(Actions actions) {
             // The writing is in the radio: read it back into a copy, so that the image stays as the
             // writing left it whatever the radio answers.
             readAll_ = std::make_unique<TALL>(all_);
-            ExchangeHooks readHooks = hooks_;
-            readHooks.askPassword = nullptr; // the password was just accepted; no dialog for a verify
-            read_ = std::make_unique<ReadEngine>(*readAll_, std::move(readHooks));
+            read_ = std::make_unique<ReadEngine>(*readAll_, hooks_);
             // The radio's password is asked only with a universal password, which always opens it.
             read_->setPassword(all_.UniversalPassword.empty() ? write_.password() : all_.UniversalPassword);
             Actions more = read_->start();

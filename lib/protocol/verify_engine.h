@@ -53,6 +53,8 @@ class VerifiedWriteEngine : public Engine {
     Actions onLineError() override;
     Actions cancel() override;
     bool finished() const override { return done_; }
+    // The writing's password dialog; the read-back never asks (its question counts as dismissed).
+    Actions onPassword(std::optional<std::string> typed) override;
 
     WriteEngine& writer() { return write_; }
     // True once the writing succeeded and its read-back began (also after it ended).

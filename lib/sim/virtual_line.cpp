@@ -151,6 +151,15 @@ void VirtualLine::Perform(const protocol::Actions& actions) {
             e.notice = a.notice;
             Record(std::move(e));
             break;
+        case ActionKind::AskPassword: {
+            // The dialog takes no virtual time; nothing else reaches the engine before the answer.
+            std::optional<std::string> answer = options_.password ? options_.password() : std::nullopt;
+            e.kind = LineEvent::Kind::Password;
+            e.key = answer.value_or(std::string());
+            Record(std::move(e));
+            Perform(engine_.onPassword(std::move(answer)));
+            break;
+        }
         }
     }
 }

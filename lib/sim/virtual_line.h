@@ -23,6 +23,7 @@
 #include "sim/sim_radio.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct LineOptions {
     bool splitBytes = false;               // deliver every reply byte as an event of its own
     bool hangUpIsLineError = false;        // a radio that hangs up also raises a line error at the PC
     std::int64_t limitMs = 10 * 60 * 1000; // the run stops at this virtual time
+    // The user's answer when the engine asks for the password (AskPassword), given at once in
+    // virtual time; std::nullopt: the dialog was dismissed. Unset: every question is dismissed.
+    std::function<std::optional<std::string>()> password = nullptr;
 };
 
 // One entry of the transcript.
@@ -48,6 +52,7 @@ struct LineEvent {
         LineError, // a line error was delivered
         Cancel,    // the user cancelled
         Notice,    // the engine told its window `notice`
+        Password,  // the engine asked for the password; `key` is the answer given ("": dismissed)
     };
     Kind kind = Kind::Sent;
     std::int64_t timeUs = 0; // virtual time in microseconds

@@ -34,6 +34,7 @@ void Trace(const char* event, const kv::protocol::Actions& actions, std::int64_t
         case kv::protocol::ActionKind::Notice:
             std::fprintf(stderr, " notice %d (%d, %d)", a.notice.kind, a.notice.value, a.notice.value2);
             break;
+        case kv::protocol::ActionKind::AskPassword: std::fprintf(stderr, " ASK PASSWORD"); break;
         }
     }
     std::fprintf(stderr, "\n");
@@ -87,8 +88,10 @@ void ContractDriver::Perform(const Actions& actions, const char* event) {
         return;
     }
     bool finished = false;
+    bool asked = false;
     for (const Action& a : actions) {
         KV_FUZZ_CHECK(!finished, where + ": no action after Finished");
+        KV_FUZZ_CHECK(!asked, where + ": no action after the question for the password");
         switch (a.kind) {
         case ActionKind::Wait:
             KV_FUZZ_CHECK(a.ms >= 0, where + ": a pause is not negative");
@@ -122,6 +125,10 @@ void ContractDriver::Perform(const Actions& actions, const char* event) {
         case ActionKind::Notice:
             if (onNotice) onNotice(a.notice);
             break;
+        case ActionKind::AskPassword:
+            KV_FUZZ_CHECK(timers_.empty(), where + ": no timer runs while the password is asked");
+            asked = true;
+            break;
         }
     }
     KV_FUZZ_CHECK(finished == engine_.finished(),
@@ -132,6 +139,11 @@ void ContractDriver::Perform(const Actions& actions, const char* event) {
         open_ = false;
         timers_.clear(); // the driver stops everything and closes the port
         if (onFinished) onFinished(actions.back().outcome);
+        return;
+    }
+    if (asked) {
+        // The dialog is answered before anything else reaches the engine.
+        Perform(engine_.onPassword(answerPassword ? answerPassword() : std::nullopt), "password");
         return;
     }
     CheckKeepsTimer(event);

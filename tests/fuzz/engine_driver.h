@@ -5,7 +5,9 @@
 //   - nothing after Finished: late events are answered with no action at all;
 //   - progress within 0..max, awaited reply lengths within what the engine can receive;
 //   - an exchange that has not finished keeps a timer running (it can never hang), and the timers
-//     alone bring it to its end.
+//     alone bring it to its end;
+//   - a question for the password is the last action of its answer and comes with every timer
+//     stopped; the driver answers it at once (answerPassword) and goes on with the engine's reply.
 #pragma once
 
 #include "protocol/engine.h"
@@ -15,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,8 @@ class ContractDriver {
     std::function<bool()> mustKeepTimer;
     // Called with every Notice action, in order, as the presenting window would be told.
     std::function<void(const kv::protocol::Notice&)> onNotice;
+    // The user's answer to the password dialog (std::nullopt: dismissed). Unset: dismissed.
+    std::function<std::optional<std::string>()> answerPassword;
 
     // A new exchange: start(). Only when none is open.
     void Start();

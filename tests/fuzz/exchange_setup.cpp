@@ -42,9 +42,8 @@ std::unique_ptr<FrameExchange> ExchangeSetup::Make(kv::TALL& all, ExchangeHooks 
                                            kv::RecordsOfImage(all), std::move(hooks));
 }
 
-ExchangeHooks FixedHooks(std::function<std::string()> askPassword) {
+ExchangeHooks FixedHooks() {
     ExchangeHooks hooks;
-    hooks.askPassword = std::move(askPassword);
     hooks.random = [](int lo, int) { return lo; };
     hooks.now = [] { return std::string("2024-03-05 14:07:09"); };
     return hooks;

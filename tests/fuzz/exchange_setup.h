@@ -36,8 +36,7 @@ struct ExchangeSetup {
     std::unique_ptr<kv::protocol::FrameExchange> Make(kv::TALL& all, kv::protocol::ExchangeHooks hooks) const;
 };
 
-// Hooks with fixed answers: the lowest random value, a fixed clock; the password dialog is the
-// caller's.
-kv::protocol::ExchangeHooks FixedHooks(std::function<std::string()> askPassword);
+// Hooks with fixed answers: the lowest random value, a fixed clock.
+kv::protocol::ExchangeHooks FixedHooks();
 
 } // namespace kvfuzz

@@ -23,15 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kv::TALL all = NewState();
     setup.Apply(all);
 
-    // The password dialog: a length byte, then the entry (empty: dismissed).
-    auto engine = setup.Make(all, FixedHooks([&in] {
-        const std::size_t n = in.byte() % 12;
-        return in.text(n);
-    }));
+    auto engine = setup.Make(all, FixedHooks());
 
     // The state of the record when the current exchange started.
     kv::TALL before = all;
     ContractDriver driver(*engine, kv::protocol::kMaxReplyBytes);
+    // The password dialog, answered when it is asked: a length byte, then the entry (empty:
+    // dismissed).
+    driver.answerPassword = [&in]() -> std::optional<std::string> {
+        const std::size_t n = in.byte() % 12;
+        std::string entry = in.text(n);
+        if (entry.empty()) return std::nullopt;
+        return entry;
+    };
     driver.onFinished = [&](Outcome outcome) {
         const std::string model = all.ModelName + " " + all.BandText;
         switch (setup.kind) {

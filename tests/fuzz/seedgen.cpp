@@ -17,6 +17,7 @@
 #include "files/datafile.h"
 #include "interchange/channel_csv.h"
 #include "protocol/align_engine.h"
+#include "protocol/handshake.h"
 #include "sim/sim_radio.h"
 #include "sim/sim_service.h"
 #include "state/alignment.h"
@@ -103,21 +104,37 @@ void Pump(ContractDriver& driver, kv::sim::SimRadio& radio, Output& out) {
     }
 }
 
-void ExchangeSeed(const std::string& name, ExchangeKind kind, std::uint8_t flags, Outcome expected) {
+// radioPassword: a password the radio holds that the exchange does not know; the password dialog is
+// answered with it (recorded as the target reads a dialog entry).
+void ExchangeSeed(const std::string& name, ExchangeKind kind, std::uint8_t flags, Outcome expected,
+                  const std::string& radioPassword = "") {
     const ExchangeSetup setup{kind, flags};
     kv::TALL all = SeedState();
     setup.Apply(all);
     kv::sim::SimRadio radio(all.Image);
+    if (!radioPassword.empty())
+        kv::protocol::ScramblePassword(radio.memory(), kv::kPasswordOffset, radioPassword,
+                                       [](int lo, int) { return lo; });
     Output out;
     out.byte(static_cast<std::uint8_t>(kind));
     out.byte(flags);
-    auto engine = setup.Make(all, FixedHooks([] { return std::string(); }));
+    auto engine = setup.Make(all, FixedHooks());
     ContractDriver driver(*engine, kv::protocol::kMaxReplyBytes);
+    int asked = 0;
+    driver.answerPassword = [&]() -> std::optional<std::string> {
+        ++asked;
+        out.byte(static_cast<std::uint8_t>(radioPassword.size()));
+        out.bytes(std::span(reinterpret_cast<const std::uint8_t*>(radioPassword.data()), radioPassword.size()));
+        if (radioPassword.empty()) return std::nullopt;
+        return radioPassword;
+    };
     std::optional<Outcome> outcome;
     driver.onFinished = [&](Outcome o) { outcome = o; };
     driver.Start();
     Pump(driver, radio, out);
     KV_FUZZ_CHECK(outcome == expected, "the recorded exchange " + name + " ends as expected");
+    KV_FUZZ_CHECK(asked == (radioPassword.empty() ? 0 : 1),
+                  "the recorded exchange " + name + " asks for the password only when the radio's is unknown");
     Seed("exchange", name, out.data());
 }
 
@@ -272,6 +289,7 @@ int main(int argc, char** argv) {
     ExchangeSeed("write", ExchangeKind::Write, 0, Outcome::Success);
     ExchangeSeed("write-all-regions", ExchangeKind::Write, kAlignmentIncluded | kFactoryIncluded, Outcome::Success);
     ExchangeSeed("write-password", ExchangeKind::Write, kUniversalPassword | kUpdatePassword, Outcome::Success);
+    ExchangeSeed("read-password-dialog", ExchangeKind::Read, kUniversalPassword, Outcome::Success, "2468");
     ExchangeSeed("password-change", ExchangeKind::PasswordChange, kUniversalPassword, Outcome::Success);
     ExchangeSeed("factory-read", ExchangeKind::FactoryRead, kAskMcuTime, Outcome::Success);
     ExchangeSeed("factory-write", ExchangeKind::FactoryWrite, 0, Outcome::Success);

@@ -1,5 +1,6 @@
-// The password features against the simulated radio: the password dialog of a reading, the
-// password panel of the writing window and the password change window.
+// The password features against the simulated radio: the password dialog of a reading (asked by
+// the link outside its handling of the line), the password panel of the writing window and the
+// password change window.
 #include "exchange_fixture.h"
 
 #include "exchange/alterpwd.h"
@@ -7,6 +8,7 @@
 #include "exchange/readradio.h"
 #include "exchange/writeradio.h"
 #include "protocol/handshake.h"
+#include "protocol/read_engine.h"
 
 #include <QCheckBox>
 #include <QToolButton>
@@ -60,6 +62,105 @@ TEST_F(PasswordWindows, RefusedPasswordIsAskedForAndTheReadingGoesOn) {
     EXPECT_EQ(Messages().back(), "Reading Completed.");
     EXPECT_EQ(state_.all.CurrentPassword, "1234");
     EXPECT_EQ(RadioFrames(FrameKind::Hello), 4); // the exchange began anew after the dialog
+}
+
+TEST_F(PasswordWindows, TheDialogOpensAfterTheLinksTurnAndTheExchangeWaitsForIt) {
+    state_.all.CurrentPassword = "999";
+    kv::gui::TfReadRadio window(state_);
+    window.show();
+    int dialogsShown = 0;
+    int dialogsWhenAsked = -1; // dialogs shown by the time the link's question has been handled
+    QObject::connect(&window.link(), &kv::io::EngineLink::passwordWanted, [&] { dialogsWhenAsked = dialogsShown; });
+    WhenModal("fPassWord", [&](QWidget* dialog) {
+        ++dialogsShown;
+        EXPECT_TRUE(window.link().awaitingPassword());
+        // Every pause and timer of the virtual clock passes while the dialog is open: nothing is
+        // sent and the dialog stays.
+        const std::size_t sent = Link().sent().size();
+        EXPECT_TRUE(WaitFor([&] { return Link().idle(); }));
+        EXPECT_EQ(Link().sent().size(), sent);
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+        Child<QLineEdit>(dialog, "cxPass")->setText("1234");
+        Click(dialog, "cxOk");
+    });
+    Click(&window, "btnOk");
+    ASSERT_TRUE(WaitFor([&] { return !messages_.empty(); }));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Reading Completed."});
+    // The question was handed over before the dialog opened: the dialog is not shown inside it.
+    EXPECT_EQ(dialogsWhenAsked, 0);
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_TRUE(window.ReadDone());
+    EXPECT_FALSE(window.link().awaitingPassword());
+}
+
+TEST_F(PasswordWindows, ALinkWithNoOneToAskCountsTheQuestionAsDismissed) {
+    state_.all.CurrentPassword = "999";
+    kv::protocol::ReadEngine engine(state_.all);
+    SimLink link(*radio_);
+    std::optional<kv::protocol::Outcome> outcome;
+    QObject::connect(&link, &kv::io::EngineLink::finished,
+                     [&](kv::protocol::Outcome o, const QString&, bool) { outcome = o; });
+    link.run(QStringLiteral("sim"), engine);
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, kv::protocol::Outcome::Cancelled);
+    EXPECT_EQ(RadioFrames(FrameKind::Hello), 2);
+    EXPECT_EQ(RadioFrames(FrameKind::End), 0);
+    EXPECT_EQ(state_.all.CurrentPassword, "999");
+}
+
+// An engine that sends a hello and asks for the password in the same answer, then ends at the
+// expiry of a timer the answer starts; it logs what it is given.
+class AskingEngine : public kv::protocol::Engine {
+  public:
+    std::vector<std::string> log;
+
+    kv::protocol::Actions start() override {
+        return {kv::protocol::act::Send(Hello('c', 'R'), 1), kv::protocol::act::AskPassword()};
+    }
+    kv::protocol::Actions onBytes(std::span<const std::uint8_t>) override {
+        log.push_back("bytes");
+        return {};
+    }
+    kv::protocol::Actions onTimer(int) override {
+        log.push_back("timer");
+        done_ = true;
+        return {kv::protocol::act::Finished(kv::protocol::Outcome::Success, "", false)};
+    }
+    kv::protocol::Actions onLineError() override { return {}; }
+    kv::protocol::Actions cancel() override {
+        done_ = true;
+        return {kv::protocol::act::Finished(kv::protocol::Outcome::Cancelled, "", true)};
+    }
+    bool finished() const override { return done_; }
+    kv::protocol::Actions onPassword(std::optional<std::string> typed) override {
+        log.push_back("password " + typed.value_or("-"));
+        return {kv::protocol::act::StartTimer(kv::protocol::kFirstOwnTimer, 10)};
+    }
+
+  private:
+    bool done_ = false;
+};
+
+TEST_F(PasswordWindows, TheLinkHoldsTheRadiosReplyUntilThePasswordIsAnswered) {
+    AskingEngine engine;
+    SimLink link(*radio_);
+    bool asked = false;
+    bool over = false;
+    QObject::connect(&link, &kv::io::EngineLink::passwordWanted, &link, [&] { asked = true; }, Qt::QueuedConnection);
+    QObject::connect(&link, &kv::io::EngineLink::finished, [&] { over = true; });
+    link.run(QStringLiteral("sim"), engine);
+    ASSERT_TRUE(WaitFor([&] { return asked; }));
+    // The hello's reply has come in meanwhile; the engine has been given nothing.
+    ASSERT_TRUE(WaitFor([&] { return link.idle(); }));
+    EXPECT_EQ(RadioFrames(FrameKind::Hello), 1);
+    EXPECT_TRUE(engine.log.empty());
+    EXPECT_TRUE(link.awaitingPassword());
+    link.answerPassword("1234");
+    ASSERT_TRUE(WaitFor([&] { return over; }));
+    // The answer first (its actions before the held reply), then the reply, then the timer.
+    EXPECT_EQ(engine.log, (std::vector<std::string>{"password 1234", "bytes", "timer"}));
+    link.answerPassword("5678"); // no question open: ignored
+    EXPECT_EQ(engine.log.size(), 3u);
 }
 
 TEST_F(PasswordWindows, CancelledPasswordDialogEndsTheReadingSilently) {

@@ -235,7 +235,7 @@ TEST(ReadOddReplies, SlowButInTimeRepliesAndAStrayByteStillRead) {
 struct PasswordCase {
     const char* name;
     const char* typed;               // the password tried first
-    std::vector<std::string> dialog; // the dialog's answers in turn
+    std::vector<std::optional<std::string>> dialog; // the dialog's answers in turn (nullopt: dismissed)
     const char* key;
     Outcome outcome;
     int dialogShown;
@@ -254,13 +254,13 @@ TEST_P(ReadPassword, TriesThePasswordOnceMoreThroughTheDialog) {
     ScramblePassword(mem, kv::kPasswordOffset, "2468", kvtest::Scripted({4, 1}));
     kv::sim::SimRadio radio(mem);
     int shown = 0;
-    ExchangeHooks hooks;
-    hooks.askPassword = [&] {
+    kv::sim::LineOptions options;
+    options.password = [&]() -> std::optional<std::string> {
         return shown < static_cast<int>(c.dialog.size()) ? c.dialog[static_cast<std::size_t>(shown++)]
-                                                         : std::string();
+                                                         : std::nullopt;
     };
-    ReadEngine engine(all, hooks);
-    kv::sim::VirtualLine line(engine, radio);
+    ReadEngine engine(all);
+    kv::sim::VirtualLine line(engine, radio, options);
     line.run();
 
     auto fin = line.finishedAction();
@@ -283,11 +283,70 @@ const PasswordCase kPasswordCases[] = {
     {"UniversalPassword", "31415", {}, "ReadOk", Outcome::Success, 0, 1, "31415"},
     {"RightThroughTheDialog", "1111", {"2468"}, "ReadOk", Outcome::Success, 1, 2, "2468"},
     {"WrongTwice", "1111", {"2222"}, "PwdError", Outcome::Failed, 1, 2, ""},
-    {"DialogCancelled", "1111", {""}, "", Outcome::Cancelled, 1, 1, "1111"},
+    {"DialogCancelled", "1111", {std::nullopt}, "", Outcome::Cancelled, 1, 1, "1111"},
+    {"BlankEntryCountsAsCancelled", "1111", {" "}, "", Outcome::Cancelled, 1, 1, "1111"},
+    {"BlanksAroundTheEntryAreIgnored", "1111", {" 2468 "}, "ReadOk", Outcome::Success, 1, 2, "2468"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadPassword, ::testing::ValuesIn(kPasswordCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The engine asks for the password and waits for the answer: whatever reaches it meanwhile (bytes
+// of the radio, late expiries of its stopped timers, a line error) sends nothing and starts nothing,
+// and the answer given after that goes on as an answer given at once: the same frames at the same
+// times.
+TEST(ReadPassword, TheAnswerMayComeAfterOtherEvents) {
+    struct Run {
+        std::vector<std::pair<std::int64_t, Bytes>> sent;
+        std::string key;
+        Actions meanwhile; // what the engine answered to the events while it waited
+        int asked = 0;
+    };
+    auto run = [](bool eventsWhileAsked) {
+        kv::TALL all = kvtest::ExchangeAll();
+        all.UniversalPassword = "31415";
+        all.CurrentPassword = "1111";
+        kv::RadioImage mem = kvtest::RadioMemory(kvtest::MakeAll());
+        ScramblePassword(mem, kv::kPasswordOffset, "2468", kvtest::Scripted({4, 1}));
+        kv::sim::SimRadio radio(mem);
+        ExchangeHooks hooks;
+        hooks.random = kvtest::Scripted({0});
+        ReadEngine engine(all, hooks);
+        Run r;
+        kv::sim::LineOptions options;
+        options.password = [&]() -> std::optional<std::string> {
+            ++r.asked;
+            EXPECT_TRUE(engine.awaitingPassword());
+            if (eventsWhileAsked) {
+                const Actions answers[] = {engine.onBytes(Bytes{0x06}),
+                                           engine.onTimer(kReplyTimer),
+                                           engine.onTimer(kHelloTimer),
+                                           engine.onTimer(kPasswordTimer),
+                                           engine.onLineError(),
+                                           engine.onBytes(Bytes(kDataFrameLength, 0x57))};
+                for (const Actions& a : answers)
+                    r.meanwhile.insert(r.meanwhile.end(), a.begin(), a.end());
+                EXPECT_TRUE(engine.awaitingPassword());
+            }
+            return "2468";
+        };
+        kv::sim::VirtualLine line(engine, radio, options);
+        line.run();
+        for (const LineEvent& e : line.transcript())
+            if (e.kind == LineEvent::Kind::Sent) r.sent.emplace_back(e.timeUs, e.bytes);
+        if (auto fin = line.finishedAction()) r.key = fin->key;
+        return r;
+    };
+    const Run atOnce = run(false);
+    const Run later = run(true);
+    EXPECT_EQ(atOnce.asked, 1);
+    EXPECT_EQ(later.asked, 1);
+    EXPECT_EQ(atOnce.key, "ReadOk");
+    EXPECT_EQ(later.key, "ReadOk");
+    EXPECT_EQ(later.sent, atOnce.sent);
+    // A line error is answered with a purge; nothing else comes of the events.
+    EXPECT_EQ(later.meanwhile, Actions{act::Purge()});
+}
 
 TEST(ReadPassword, NoPasswordRecordIsAskedWithoutAUniversalPassword) {
     kv::TALL all = kvtest::ExchangeAll();

@@ -122,6 +122,33 @@ TEST(VerifyAfterWriting, AFailedReadBackIsAFailedWritingAndAFailedWritingIsNotRe
     }
 }
 
+// The writing's password dialog is answered through the verified writing: the writing begins anew
+// with the password typed, and the read-back that follows opens the radio without asking again.
+TEST(VerifyAfterWriting, APasswordTypedInTheDialogServesTheWritingAndItsReadBack) {
+    kv::TALL all = WithChannels();
+    all.UniversalPassword = "31415";
+    all.CurrentPassword = "1111";
+    kv::sim::SimRadio radio(kvtest::RadioMemory(kvtest::MakeAll()));
+    ScramblePassword(radio.memory(), kv::kPasswordOffset, "2468", kvtest::Scripted({4, 1}));
+    VerifiedWriteEngine engine(all);
+    int asked = 0;
+    kv::sim::LineOptions options;
+    options.password = [&]() -> std::optional<std::string> {
+        ++asked;
+        return "2468";
+    };
+    kv::sim::VirtualLine line(engine, radio, options);
+    line.run();
+    auto fin = line.finishedAction();
+    ASSERT_TRUE(fin);
+    EXPECT_EQ(fin->key, "VerifyOk");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(engine.writer().password(), "2468");
+    // Refused writing, the writing anew, the read-back.
+    EXPECT_EQ(radio.count(FrameKind::Hello), 6);
+    EXPECT_EQ(radio.count(FrameKind::BlockRead), 34);
+}
+
 TEST(VerifyAfterWriting, DifferencesAreNamedInTheLanguage) {
     kv::TLanguage texts;
     EXPECT_EQ(DescribeDifferences({{Area::Channel, 5},

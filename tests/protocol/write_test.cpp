@@ -208,13 +208,13 @@ TEST(WritePassword, APasswordTypedInThePanelIsNotRetriedThroughTheDialog) {
     kv::sim::SimRadio radio;
     ScramblePassword(radio.memory(), kv::kPasswordOffset, "66", kvtest::Scripted({1}));
     int shown = 0;
-    ExchangeHooks hooks = Hooks();
-    hooks.askPassword = [&] {
+    kv::sim::LineOptions options;
+    options.password = [&]() -> std::optional<std::string> {
         ++shown;
-        return std::string("66");
+        return "66";
     };
-    WriteEngine engine(all, {.passwordPanelOpen = true, .updatePassword = false, .newPassword = ""}, hooks);
-    kv::sim::VirtualLine line(engine, radio);
+    WriteEngine engine(all, {.passwordPanelOpen = true, .updatePassword = false, .newPassword = ""}, Hooks());
+    kv::sim::VirtualLine line(engine, radio, options);
     line.run();
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(line.finishedAction()->key, "PwdError");
