@@ -71,20 +71,16 @@ class CaptionButton : public QPushButton {
     static constexpr int kPadding = 6;
 };
 
-const QStringList kVcoItems = {"<Selected>", "12.800MHz", "13.000MHz", "14.400MHz", "16.800MHz", "19.200MHz",
-                               "19.800MHz",  "20.250MHz", "20.950MHz", "26.000MHz", "38.400MHz"};
-const QStringList kIfItems = {"<Selected>", "49.950MHz", "47.250MHz", "45.100MHz", "45.000MHz",
-                              "38.850MHz",  "29.250MHz", "26.450MHz", "25.550MHz", "21.700MHz",
-                              "21.400MHz",  "20.250MHz", "19.650MHz", "10.700MHz"};
-const QStringList kPllItems = {"<Selected>", "LMX2332", "LMX2330"};
 const QStringList kDtmfDigits = {"0", "1", "2", "3", "4", "5", "6", "7",
                                  "8", "9", "A", "B", "C", "D", "#", "*"};
 
-std::uint32_t LittleEndian(const TALL& all, int a, int n) {
-    std::uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = v * 256 + AlignGet(all, a + i);
-    return v;
+// A page of bars on a tab widget, with the grid its bars go into.
+QWidget* NewPage(QTabWidget* tabs, const AlignPage& spec) {
+    auto* w = new QWidget;
+    w->setObjectName(spec.name);
+    new QGridLayout(w);
+    tabs->addTab(w, spec.caption);
+    return w;
 }
 
 // The controls of one kind, in the order the window shows them.
@@ -154,24 +150,22 @@ TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, c
     const QString name = "tb" + Q(control.name);
     Bar b;
     b.control = &control;
-    auto* l = new QLabel(Q(control.caption), page);
-    l->setObjectName("l" + Q(control.name));
-    grid->addWidget(l, row, 0);
+    b.label = new QLabel(Q(control.caption), page);
+    b.label->setObjectName("l" + Q(control.name));
+    grid->addWidget(b.label, row, 0);
     b.bar = new TrackBar(page);
     b.bar->setObjectName(name);
     b.bar->setRange(control.min, control.max);
+    b.bar->setToolTip(Q(control.hint));
     b.bar->installEventFilter(this);
     grid->addWidget(b.bar, row, 1);
     b.field = new QLineEdit(page);
     b.field->setObjectName("ce" + Q(control.name));
     b.field->setFixedWidth(48);
     grid->addWidget(b.field, row, 2);
-    if (control.marker) {
+    if (!control.marker.empty()) {
         b.marker = new QFrame(page);
-        const QString number = Q(control.name).mid(3);
-        b.marker->setObjectName(control.kind == ControlKind::Squelch ? "fSql" + number
-                                : control.kind == ControlKind::Power ? "FPwr_" + number
-                                                                     : "f" + Q(control.name));
+        b.marker->setObjectName(Q(control.marker));
         b.marker->setFixedSize(12, 12);
         grid->addWidget(b.marker, row, 3);
     }
@@ -191,6 +185,41 @@ TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, c
     connect(b.field, &QLineEdit::returnPressed, this,
             [this, name] { ValueTyped("ce" + name.mid(2), bars_[name].field->text()); });
     return bars_[name] = b;
+}
+
+std::vector<int> TfDebugFrm::AddBars(std::span<const AlignPage> pages, QTabWidget* tabs) {
+    std::vector<int> rows(pages.size(), 0);
+    auto gridOf = [](QWidget* w) { return static_cast<QGridLayout*>(w->layout()); };
+    for (const AlignControl& c : AlignControls())
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (c.page != pages[p].name) continue;
+            auto* w = tabs->findChild<QWidget*>(pages[p].name);
+            const int row = rows[p]++;
+            if (const int n = pages[p].columnRows; n > 0) {
+                auto* sub = new QGridLayout;
+                AddBar(w, sub, 0, c);
+                gridOf(w)->addLayout(sub, row % n, row / n * 5);
+                continue;
+            }
+            AddBar(w, gridOf(w), row, c);
+            if (c.kind != ControlKind::Battery) continue;
+            auto* sample = new QPushButton("...", w);
+            sample->setObjectName("cx" + Q(c.name));
+            sample->setToolTip("点击读取当前电压对应的数据,并更新.");
+            // The radio's sampling code of the value: 1 for the first battery address.
+            const int code = c.base - (align::kBattery - 1);
+            sample->setEnabled(code != 2 && code != 3);
+            if (code >= 4)
+                connect(sample, &QPushButton::clicked, this, [this, code] {
+                    Exec([code](protocol::AlignEngine& e) { return e.SampleBattery(code); }, false);
+                });
+            gridOf(w)->addWidget(sample, row, 4);
+        }
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        if (pages[p].stretchAfter >= 0)
+            gridOf(tabs->findChild<QWidget*>(pages[p].name))
+                ->setRowStretch(rows[p] + pages[p].stretchAfter, 1);
+    return rows;
 }
 
 void TfDebugFrm::BuildLayout() {
@@ -242,20 +271,16 @@ void TfDebugFrm::BuildLayout() {
             [this](bool on) { state_.all.AlignmentIncluded = on ? 1 : 0; });
 
     // Hidden labels that carry translatable texts.
-    auto hidden = [&](const char* name, const char* text) {
+    const std::pair<const char*, const char*> hidden[] = {
+        {"lWide", "Wide"},           {"LNarr", "Narrow"},
+        {"lComState", "Com State:"}, {"cxDctsHint", "Adjustment Tx QT/DQT deviation of %s."},
+        {"clVol_Nals", "Nal."},      {"clVol_Comp", "Comp"},
+        {"clVol_Scrm", "Scrm"},      {"clVol_Both", "Both"}};
+    for (const auto& [name, text] : hidden) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
         l->hide();
-        return l;
-    };
-    hidden("lWide", "Wide");
-    hidden("LNarr", "Narrow");
-    hidden("lComState", "Com State:");
-    hidden("cxDctsHint", "Adjustment Tx QT/DQT deviation of %s.");
-    hidden("clVol_Nals", "Nal.");
-    hidden("clVol_Comp", "Comp");
-    hidden("clVol_Scrm", "Scrm");
-    hidden("clVol_Both", "Both");
+    }
 
     cxBase_ = new QTabWidget(cxAll_);
     cxBase_->setObjectName("cxBase");
@@ -308,22 +333,21 @@ QWidget* TfDebugFrm::BuildBaseSets() {
     page->setObjectName("cpBase");
     auto* grid = new QGridLayout(page);
     pValue_ = page;
-    auto list = [&](const char* name, const char* label, const QStringList& items, int row) {
-        auto* l = new QLabel(label, page);
-        l->setObjectName(QString("l") + name);
+    for (const BaseSetting& setting : BaseSettings()) {
+        const int row = static_cast<int>(baseLists_.size());
+        auto* l = new QLabel(setting.label, page);
+        l->setObjectName(QString("l") + setting.name);
         adjustLabels_.push_back(l);
         auto* box = new QComboBox(page);
-        box->setObjectName(name);
-        box->addItems(items);
+        box->setObjectName(setting.name);
+        for (const std::string& item : setting.items)
+            box->addItem(Q(item));
         box->setProperty("kvTag", kTagFirstItem);
         grid->addWidget(l, row, 0);
         grid->addWidget(box, row, 1);
-        connect(box, &QComboBox::activated, this, [this, box] { BaseListChanged(box); });
-        return box;
-    };
-    cxVco_ = list("cxVco", "Vco", kVcoItems, 0);
-    cxMid_ = list("cxMid", "IF", kIfItems, 1);
-    cxPLL_ = list("cxPLL", "Pll", kPllItems, 2);
+        connect(box, &QComboBox::activated, this, [this, box, &setting] { BaseListChanged(box, setting); });
+        baseLists_.push_back(box);
+    }
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(2, 1);
     return page;
@@ -335,41 +359,14 @@ QWidget* TfDebugFrm::BuildBattery() {
     auto* layout = new QVBoxLayout(page);
     cxBatS_ = new QTabWidget(page);
     cxBatS_->setObjectName("cxBatS");
-    const char* pages[] = {"Compare", "Sampling", "Display"};
-    const char* pageNames[] = {"cpBatCmp", "cpBatSmp", "cpBatDsp"};
-    std::array<QGridLayout*, 3> grids{};
-    std::array<int, 3> rows{};
-    for (int p = 0; p < 3; ++p) {
-        auto* w = new QWidget;
-        w->setObjectName(pageNames[p]);
-        grids[static_cast<std::size_t>(p)] = new QGridLayout(w);
-        cxBatS_->addTab(w, pages[p]);
-    }
-    for (const BatteryValue& b : BatteryValues()) {
-        const auto p = static_cast<std::size_t>(b.page);
-        QWidget* w = cxBatS_->widget(static_cast<int>(p));
-        Bar& bar = AddBar(w, grids[p], rows[p], *FindControl(b.control));
-        bar.bar->setToolTip(QString::fromUtf8(b.hint));
-        auto* sample = new QPushButton("...", w);
-        sample->setObjectName("cx" + QString(b.control));
-        sample->setToolTip("点击读取当前电压对应的数据,并更新.");
-        // The radio's sampling code of the value: 1 for the first battery address.
-        const int code = b.address - (align::kBattery - 1);
-        sample->setEnabled(code != 2 && code != 3);
-        if (code >= 4)
-            connect(sample, &QPushButton::clicked, this, [this, code] {
-                Exec([code](protocol::AlignEngine& e) { return e.SampleBattery(code); }, false);
-            });
-        grids[p]->addWidget(sample, rows[p], 4);
-        ++rows[p];
-    }
-    for (int p = 0; p < 3; ++p)
-        grids[static_cast<std::size_t>(p)]->setRowStretch(rows[static_cast<std::size_t>(p)] + 1, 1);
+    for (const AlignPage& spec : BatteryPages())
+        NewPage(cxBatS_, spec);
+    const std::vector<int> rows = AddBars(BatteryPages(), cxBatS_);
     auto* notes = new QLabel("Note: the highest voltage input to the chip pins shall\nnot exceed the "
                              "reference voltage sampling chip!",
                              cxBatS_->widget(1));
     notes->setObjectName("lBatNote");
-    grids[1]->addWidget(notes, rows[1], 0, 1, 5);
+    static_cast<QGridLayout*>(cxBatS_->widget(1)->layout())->addWidget(notes, rows[1], 0, 1, 5);
     layout->addWidget(cxBatS_, 1);
 
     auto* samples = new QHBoxLayout;
@@ -433,56 +430,36 @@ QWidget* TfDebugFrm::BuildRxTx() {
     auto* right = new QVBoxLayout;
     cxRxTx_ = new QTabWidget(page);
     cxRxTx_->setObjectName("cxRxTx");
-    auto newPage = [&](const char* name, const char* caption) {
-        auto* w = new QWidget;
-        w->setObjectName(name);
-        cxRxTx_->addTab(w, caption);
-        return std::make_pair(w, new QGridLayout(w));
+    // Each page's bars, then what else the page holds, page by page.
+    const auto pages = RxTxPages();
+    auto bars = [&](std::size_t p) {
+        QWidget* w = NewPage(cxRxTx_, pages[p]);
+        return std::make_tuple(w, static_cast<QGridLayout*>(w->layout()),
+                               AddBars(pages.subspan(p, 1), cxRxTx_)[0]);
+    };
+    // The lower and upper 5 MHz of the segment, for squelch and power.
+    auto halves = [&](QWidget* w, QGridLayout* grid, int row, const QString& prefix) {
+        auto* low = new QRadioButton("Low 5 MHz", w);
+        low->setObjectName(prefix + "_Lv");
+        low->setChecked(true);
+        auto* high = new QRadioButton("High 5 MHz", w);
+        high->setObjectName(prefix + "_Hv");
+        grid->addWidget(low, row, 0);
+        grid->addWidget(high, row, 1);
+        connect(high, &QRadioButton::toggled, this, [this] { LoadSegmentValues(); });
+        return high;
     };
     {
-        auto [w, grid] = newPage("cpRxSql", "Rx Squelch");
-        for (const AlignControl* c : ControlsOf(ControlKind::Squelch))
-            AddBar(w, grid, c->index, *c).bar->setToolTip("调整接收信号静噪级别的门限.");
-        auto* low = new QRadioButton("Low 5 MHz", w);
-        low->setObjectName("cxSql_Lv");
-        low->setChecked(true);
-        cxSql_Hv_ = new QRadioButton("High 5 MHz", w);
-        cxSql_Hv_->setObjectName("cxSql_Hv");
-        grid->addWidget(low, 9, 0);
-        grid->addWidget(cxSql_Hv_, 9, 1);
-        connect(cxSql_Hv_, &QRadioButton::toggled, this, [this] { LoadSegmentValues(); });
+        auto [w, grid, rows] = bars(0);
+        cxSql_Hv_ = halves(w, grid, rows, "cxSql");
+    }
+    bars(1);
+    {
+        auto [w, grid, rows] = bars(2);
+        cxPwr_Hv_ = halves(w, grid, rows, "cxPwr");
     }
     {
-        auto [w, grid] = newPage("cpRxSen", "Rx Adjust");
-        for (const AlignControl* c : ControlsOf(ControlKind::RxAdjust)) {
-            AddBar(w, grid, c->index, *c);
-            senLabels_.push_back(w->findChild<QLabel*>("l" + Q(c->name)));
-        }
-        grid->setRowStretch(5, 1);
-    }
-    {
-        auto [w, grid] = newPage("cpTxPwr", "Tx Power");
-        for (const AlignControl* c : ControlsOf(ControlKind::Power))
-            AddBar(w, grid, c->index, *c)
-                .bar->setToolTip(
-                    QString("功率-%1:调整发射时选择 [%1级] 功率所对应的功率大小.").arg(c->index));
-        auto* low = new QRadioButton("Low 5 MHz", w);
-        low->setObjectName("cxPwr_Lv");
-        low->setChecked(true);
-        cxPwr_Hv_ = new QRadioButton("High 5 MHz", w);
-        cxPwr_Hv_->setObjectName("cxPwr_Hv");
-        grid->addWidget(low, 3, 0);
-        grid->addWidget(cxPwr_Hv_, 3, 1);
-        grid->setRowStretch(4, 1);
-        connect(cxPwr_Hv_, &QRadioButton::toggled, this, [this] { LoadSegmentValues(); });
-    }
-    {
-        auto [w, grid] = newPage("cpTxMod", "Tx Mod");
-        const char* hints[] = {"MOD调制:调整MOD发射调制大小,具有宽窄带之分.",
-                               "单音调制:调整发射单音信号调制大小,具有宽窄带之分.",
-                               "DTMF调制:调整发射DTMF调制大小,具有宽窄带之分."};
-        for (const AlignControl* c : ControlsOf(ControlKind::Modulation))
-            AddBar(w, grid, c->index, *c).bar->setToolTip(hints[c->index]);
+        auto [w, grid, rows] = bars(3);
         cxTone_ = new QCheckBox("Tone", w);
         cxTone_->setObjectName("cxTone");
         cxVal_Tone_ = new QLineEdit("1750", w);
@@ -494,12 +471,11 @@ QWidget* TfDebugFrm::BuildRxTx() {
         cxVal_Dtmf_->addItems(kDtmfDigits);
         cxVal_Dtmf_->setCurrentIndex(8);
         cxVal_Dtmf_->setProperty("kvTag", kTagNoItems);
-        grid->addWidget(cxTone_, 3, 0);
-        grid->addWidget(cxVal_Tone_, 3, 1);
-        grid->addWidget(new QLabel("Hz", w), 3, 2);
-        grid->addWidget(cxDtmf_, 4, 0);
-        grid->addWidget(cxVal_Dtmf_, 4, 1);
-        grid->setRowStretch(5, 1);
+        grid->addWidget(cxTone_, rows, 0);
+        grid->addWidget(cxVal_Tone_, rows, 1);
+        grid->addWidget(new QLabel("Hz", w), rows, 2);
+        grid->addWidget(cxDtmf_, rows + 1, 0);
+        grid->addWidget(cxVal_Dtmf_, rows + 1, 1);
         connect(cxTone_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxTone_); });
         connect(cxDtmf_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxDtmf_); });
         connect(cxVal_Tone_, &QLineEdit::returnPressed, this, [this] {
@@ -512,15 +488,10 @@ QWidget* TfDebugFrm::BuildRxTx() {
         });
     }
     {
-        auto [w, grid] = newPage("cpTxCts", "Tx CTCSS/DCS");
-        for (const AlignControl* c : ControlsOf(ControlKind::ToneDeviation)) {
-            const int g = c->index;
-            auto* sub = new QGridLayout;
-            AddBar(w, sub, 0, *c);
-            grid->addLayout(sub, g % 11, g < 11 ? 0 : 5);
-            QLabel* label = w->findChild<QLabel*>("l" + Q(c->name));
-            label->installEventFilter(this);
-            toneLabels_.push_back(label);
+        auto [w, grid, rows] = bars(4);
+        for (int g = 0; g < rows; ++g) {
+            toneLabels_.push_back(BarOf(ControlKind::ToneDeviation, g).label);
+            toneLabels_.back()->installEventFilter(this);
         }
         cxDcts_Val_ = new QComboBox(w);
         cxDcts_Val_->setObjectName("cxDcts_Val");
@@ -574,7 +545,7 @@ QWidget* TfDebugFrm::BuildVolume() {
     connect(cxRxAaf_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     connect(cxVolGain_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     auto* sub = new QGridLayout;
-    AddBar(page, sub, 0, *ControlsOf(ControlKind::VolumeFine).front()).bar->setToolTip("音量细调");
+    AddBar(page, sub, 0, *ControlsOf(ControlKind::VolumeFine).front());
     grid->addLayout(sub, 3, 0, 1, 5);
     grid->setRowStretch(4, 1);
     return page;
@@ -610,17 +581,16 @@ void TfDebugFrm::FormShow() {
 }
 
 void TfDebugFrm::SetupToneRows() {
+    // A CTCSS row's bar names the row's range in the hint of the window's language.
     const QString hint = findChild<QLabel*>("cxDctsHint")->text();
     const auto rows = ToneGroups();
-    for (const AlignControl* c : ControlsOf(ControlKind::ToneDeviation)) {
-        const int g = c->index;
+    for (int g = 0; g < kToneGroupCount; ++g) {
         const auto& row = rows[static_cast<std::size_t>(g)];
+        Bar& bar = BarOf(ControlKind::ToneDeviation, g);
         rowTones_[static_cast<std::size_t>(g)] = row.tone;
-        toneLabels_[static_cast<std::size_t>(g)]->setText(ToneCaption(g, row.tone));
-        toneLabels_[static_cast<std::size_t>(g)]->setToolTip(row.range);
-        BarOf(ControlKind::ToneDeviation, g)
-            .bar->setToolTip(g == kDcsRow ? QString("调整发射数字亚音频的频偏大小.")
-                                          : QString(hint).replace("%s", row.range));
+        bar.label->setText(ToneCaption(g, row.tone));
+        bar.label->setToolTip(row.range);
+        if (bar.control->hint.empty()) bar.bar->setToolTip(QString(hint).replace("%s", row.range));
     }
 }
 
@@ -647,9 +617,8 @@ void TfDebugFrm::EnableAdjustment(bool on) {
     cxBase_->setEnabled(on);
     for (QLabel* l : adjustLabels_)
         l->setEnabled(on);
-    cxVco_->setEnabled(on);
-    cxMid_->setEnabled(on);
-    cxPLL_->setEnabled(on);
+    for (QComboBox* box : baseLists_)
+        box->setEnabled(on);
     cxBand_->setEnabled(on);
     cxPtt_->setEnabled(on);
 }
@@ -679,6 +648,12 @@ void TfDebugFrm::ShowBarValue(Bar& bar, std::optional<std::uint8_t> value) {
     bar.field->setText(QString::number(bar.bar->value()));
 }
 
+void TfDebugFrm::LoadBars(std::initializer_list<AddressRule> rules) {
+    for (auto& [name, bar] : bars_)
+        if (std::find(rules.begin(), rules.end(), bar.control->rule) != rules.end())
+            ShowBarValue(bar, ValueOf(*bar.control));
+}
+
 void TfDebugFrm::LoadBaseValues() {
     const TALL& all = state_.all;
     powerLevel_ = std::min(AlignGet(all, align::kPowerLevel) & 0x07, 2);
@@ -699,15 +674,8 @@ void TfDebugFrm::LoadBaseValues() {
     const AudioPath path = PathOfFlags(f);
     pathButtons_[static_cast<std::size_t>(path)]->setChecked(true);
     squelchLevel_ = InRangeOr(AlignGet(all, align::kSquelchLevel), 0, 8, 4);
-
-    auto select = [](QComboBox* box, const QString& text) {
-        const int i = box->findText(text);
-        box->setCurrentIndex(i > 0 ? i : 0);
-    };
-    select(cxVco_, Q(FormatFixed(LittleEndian(all, align::kRefOsc, 4) / 1e6, 3)) + "MHz");
-    select(cxMid_, Q(FormatFixed(LittleEndian(all, align::kIntermediate, 3) / 1e5, 3)) + "MHz");
-    const int pll = AlignGet(all, align::kPll);
-    cxPLL_->setCurrentIndex(pll <= 1 ? pll + 1 : 0);
+    for (std::size_t i = 0; i < baseLists_.size(); ++i)
+        baseLists_[i]->setCurrentIndex(BaseSettingItem(all, BaseSettings()[i]));
     LoadBatteryValues();
     // The markers show the levels under adjustment.
     for (auto& [name, bar] : bars_)
@@ -718,19 +686,14 @@ void TfDebugFrm::LoadBaseValues() {
 }
 
 void TfDebugFrm::LoadBatteryValues() {
-    for (auto& [name, bar] : bars_)
-        if (bar.control->kind == ControlKind::Battery) ShowBarValue(bar, ValueOf(*bar.control));
+    LoadBars({AddressRule::Fixed});
 }
 
 void TfDebugFrm::LoadSegmentValues() {
     BarsLoaded = false;
-    for (auto& [name, bar] : bars_) {
-        const AddressRule rule = bar.control->rule;
-        if (rule == AddressRule::Segment || rule == AddressRule::SegmentHalf ||
-            rule == AddressRule::SegmentBand)
-            ShowBarValue(bar, ValueOf(*bar.control));
+    LoadBars({AddressRule::Segment, AddressRule::SegmentHalf, AddressRule::SegmentBand});
+    for (auto& [name, bar] : bars_)
         bar.bar->setProperty("kvMoved", false);
-    }
     BarsLoaded = true;
 }
 
@@ -746,8 +709,7 @@ void TfDebugFrm::LoadVolumeValues() {
     const std::uint8_t level = ValueOf(*ControlsOf(ControlKind::VolumeLevel).front()).value_or(0xFF);
     cxRxAaf_->setCurrentIndex(level & 0x03);
     cxVolGain_->setCurrentIndex(level >> 5 & 0x07);
-    for (auto& [name, bar] : bars_)
-        if (bar.control->kind == ControlKind::VolumeFine) ShowBarValue(bar, ValueOf(*bar.control));
+    LoadBars({AddressRule::Volume});
     Busy = was;
 }
 
@@ -757,11 +719,10 @@ void TfDebugFrm::UpdateSensitivityHints() {
     const int u = f.size() > 2 ? f[2].digitValue() : -1;
     const QString head = f.left(2);
     for (int i = 0; i < 5; ++i) {
-        QLabel* l = senLabels_[static_cast<std::size_t>(i)];
-        l->setStyleSheet(u / 2 == i ? "color: blue;" : "");
-        BarOf(ControlKind::RxAdjust, i)
-            .bar->setToolTip(
-                QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz").arg(head).arg(2 * i).arg(2 * i + 1));
+        Bar& bar = BarOf(ControlKind::RxAdjust, i);
+        bar.label->setStyleSheet(u / 2 == i ? "color: blue;" : "");
+        bar.bar->setToolTip(
+            QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz").arg(head).arg(2 * i).arg(2 * i + 1));
     }
 }
 
@@ -887,15 +848,15 @@ void TfDebugFrm::WriteControlValue(const AlignControl& control, int value) {
         break;
     }
     case ControlKind::Squelch:
-        command = [level, a, one](protocol::AlignEngine& e) {
-            return e.WriteTwo(align::kSquelchLevel, level, a, one);
+    case ControlKind::Power: {
+        // The level under adjustment goes first, so the radio measures the level being set.
+        const int levelAddress =
+            control.kind == ControlKind::Squelch ? align::kSquelchLevel : align::kPowerLevel;
+        command = [levelAddress, level, a, one](protocol::AlignEngine& e) {
+            return e.WriteTwo(levelAddress, level, a, one);
         };
         break;
-    case ControlKind::Power:
-        command = [level, a, one](protocol::AlignEngine& e) {
-            return e.WriteTwo(align::kPowerLevel, level, a, one);
-        };
-        break;
+    }
     case ControlKind::ToneDeviation: {
         const auto tone = RowToneBytes(control.index);
         command = [tone, a, one](protocol::AlignEngine& e) {
@@ -915,27 +876,10 @@ void TfDebugFrm::WriteControlValue(const AlignControl& control, int value) {
 
 // ---- lists, buttons and pages -----------------------------------------------------------------
 
-void TfDebugFrm::BaseListChanged(QComboBox* box) {
-    if (Busy || box->currentIndex() <= 0) return;
-    if (box == cxPLL_) {
-        const std::array<std::uint8_t, 1> b = {static_cast<std::uint8_t>(box->currentIndex() - 1)};
-        SendValues(align::kPll, b);
-        return;
-    }
-    const double mhz = ParseDecimal(S(box->currentText().remove("MHz"))).value_or(0);
-    if (box == cxVco_) {
-        const auto hz = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e6));
-        const std::array<std::uint8_t, 4> b = {
-            static_cast<std::uint8_t>(hz), static_cast<std::uint8_t>(hz >> 8),
-            static_cast<std::uint8_t>(hz >> 16), static_cast<std::uint8_t>(hz >> 24)};
-        SendValues(align::kRefOsc, b);
-    } else {
-        const auto units = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e5));
-        const std::array<std::uint8_t, 3> b = {static_cast<std::uint8_t>(units),
-                                               static_cast<std::uint8_t>(units >> 8),
-                                               static_cast<std::uint8_t>(units >> 16)};
-        SendValues(align::kIntermediate, b);
-    }
+void TfDebugFrm::BaseListChanged(QComboBox* box, const BaseSetting& setting) {
+    if (Busy) return;
+    const std::vector<std::uint8_t> bytes = BaseSettingBytes(setting, box->currentIndex());
+    if (!bytes.empty()) SendValues(setting.address, bytes);
 }
 
 void TfDebugFrm::cxBandClick() {

@@ -76,6 +76,7 @@ class TfDebugFrm : public QDialog {
         QSlider* bar = nullptr;
         QLineEdit* field = nullptr;
         QFrame* marker = nullptr;
+        QLabel* label = nullptr;
         const AlignControl* control = nullptr;
     };
 
@@ -85,6 +86,9 @@ class TfDebugFrm : public QDialog {
     QWidget* BuildRxTx();
     QWidget* BuildVolume();
     Bar& AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control);
+    // The bars of the controls on the given pages of a tab widget, walking the control table: each
+    // on the next row of its page; returns how many each page got.
+    std::vector<int> AddBars(std::span<const AlignPage> pages, QTabWidget* tabs);
     void FormShow();
     void OnNotice(const protocol::AlignNotice& notice);
     void Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen);
@@ -97,6 +101,8 @@ class TfDebugFrm : public QDialog {
     void SetupToneRows();
     void BuildSegmentLabels();
     void LoadAll();
+    // Shows the values of the bars whose address follows one of the rules.
+    void LoadBars(std::initializer_list<AddressRule> rules);
     void LoadBaseValues();
     void LoadBatteryValues();
     void LoadSegmentValues();
@@ -120,7 +126,7 @@ class TfDebugFrm : public QDialog {
     void TestToneClicked(QCheckBox* box);
     void RxTxPageChanged(int page);
     void VolumeListChanged();
-    void BaseListChanged(QComboBox* box);
+    void BaseListChanged(QComboBox* box, const BaseSetting& setting);
     void HideEditors();
     void SetIndicator(QFrame* frame, const QColor& color);
     void SaveFile(bool saveAs);
@@ -165,9 +171,7 @@ class TfDebugFrm : public QDialog {
     QFrame* fD0_ = nullptr;
     QFrame* fTxAs_ = nullptr;
     QCheckBox* cxPromEs_ = nullptr;
-    QComboBox* cxVco_ = nullptr;
-    QComboBox* cxMid_ = nullptr;
-    QComboBox* cxPLL_ = nullptr;
+    std::vector<QComboBox*> baseLists_; // the lists of BaseSettings(), in its order
     QWidget* pValue_ = nullptr;
     std::vector<QLabel*> adjustLabels_;
     QLineEdit* cxBat_1_ = nullptr;
@@ -180,7 +184,6 @@ class TfDebugFrm : public QDialog {
     std::vector<QLabel*> segmentLabels_;
     QRadioButton* cxSql_Hv_ = nullptr;
     QRadioButton* cxPwr_Hv_ = nullptr;
-    std::vector<QLabel*> senLabels_;
     QCheckBox* cxTone_ = nullptr;
     QCheckBox* cxDtmf_ = nullptr;
     QLineEdit* cxVal_Tone_ = nullptr;

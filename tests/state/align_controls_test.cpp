@@ -1,10 +1,14 @@
 #include "state/alignment.h"
 
+#include "state/tall.h"
+#include "support/fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,66 @@ TEST(AlignControls, TableHoldsEveryControlOnceWithItsRange) {
     EXPECT_EQ(kv::FindControl("TxCts21")->caption, "D023N");
     EXPECT_EQ(kv::FindControl("TxCts00")->caption, "55.0Hz");
     EXPECT_EQ(kv::FindControl("nothing"), nullptr);
+}
+
+const kv::BaseSetting& Setting(const std::string& name) {
+    for (const kv::BaseSetting& s : kv::BaseSettings())
+        if (name == s.name) return s;
+    throw std::runtime_error("no base setting " + name);
+}
+
+struct BaseCase {
+    const char* what;
+    const char* setting;
+    std::vector<std::uint8_t> stored; // little-endian at the setting's address
+    int item;
+};
+
+// The Base Sets lists show a stored number as the item with its text; a number that no item
+// has shows "<Selected>".
+const BaseCase kBaseCases[] = {
+    {"reference oscillator of the defaults", "cxVco", {0x40, 0x5D, 0xC6, 0x00}, 2}, // 13.000 MHz
+    {"highest reference oscillator", "cxVco", {0x00, 0xF0, 0x49, 0x02}, 10},        // 38.400 MHz
+    {"reference oscillator off the list", "cxVco", {0xA8, 0x5E, 0xBC, 0x00}, 0},    // 12.345 MHz
+    {"erased reference oscillator", "cxVco", {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+    {"intermediate frequency of the defaults", "cxMid", {0x08, 0x5C, 0x28}, 7}, // 26.450 MHz
+    {"lowest intermediate frequency", "cxMid", {0xB0, 0x53, 0x10}, 13},         // 10.700 MHz
+    {"first synthesiser chip", "cxPLL", {0x00}, 1},
+    {"second synthesiser chip", "cxPLL", {0x01}, 2},
+    {"synthesiser chip past the list", "cxPLL", {0x02}, 0},
+    {"erased synthesiser chip", "cxPLL", {0xFF}, 0},
+};
+
+TEST(AlignControls, BaseSettingShowsTheItemOfTheStoredNumberAndStoresItBack) {
+    for (const auto& c : kBaseCases) {
+        SCOPED_TRACE(c.what);
+        const kv::BaseSetting& setting = Setting(c.setting);
+        ASSERT_EQ(static_cast<int>(c.stored.size()), setting.size);
+        kv::TALL all = kvtest::MakeAll();
+        for (int i = 0; i < setting.size; ++i)
+            kv::AlignPut(all, setting.address + i, c.stored[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(kv::BaseSettingItem(all, setting), c.item);
+        if (c.item > 0) {
+            EXPECT_EQ(kv::BaseSettingBytes(setting, c.item), c.stored);
+        }
+    }
+}
+
+TEST(AlignControls, EveryBaseSettingItemComesBackFromItsBytes) {
+    for (const kv::BaseSetting& setting : kv::BaseSettings()) {
+        const int count = static_cast<int>(setting.items.size());
+        // "<Selected>" and an index past the list store nothing.
+        EXPECT_TRUE(kv::BaseSettingBytes(setting, 0).empty()) << setting.name;
+        EXPECT_TRUE(kv::BaseSettingBytes(setting, count).empty()) << setting.name;
+        for (int item = 1; item < count; ++item) {
+            const std::vector<std::uint8_t> bytes = kv::BaseSettingBytes(setting, item);
+            ASSERT_EQ(static_cast<int>(bytes.size()), setting.size) << setting.name << " " << item;
+            kv::TALL all = kvtest::MakeAll();
+            for (int i = 0; i < setting.size; ++i)
+                kv::AlignPut(all, setting.address + i, bytes[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(kv::BaseSettingItem(all, setting), item) << setting.name;
+        }
+    }
 }
 
 } // namespace
