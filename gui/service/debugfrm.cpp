@@ -74,13 +74,12 @@ class CaptionButton : public QPushButton {
 const QStringList kDtmfDigits = {"0", "1", "2", "3", "4", "5", "6", "7",
                                  "8", "9", "A", "B", "C", "D", "#", "*"};
 
-// A page of bars on a tab widget, with the grid its bars go into.
-QWidget* NewPage(QTabWidget* tabs, const AlignPage& spec) {
-    auto* w = new QWidget;
-    w->setObjectName(spec.name);
-    new QGridLayout(w);
-    tabs->addTab(w, spec.caption);
-    return w;
+// A widget of a name with the layout its controls go into.
+template <typename Layout>
+std::pair<QWidget*, Layout*> NewWidget(const char* name, QWidget* parent = nullptr) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    return {w, new Layout(w)};
 }
 
 // The controls of one kind, in the order the window shows them.
@@ -187,21 +186,26 @@ TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, c
     return bars_[name] = b;
 }
 
-std::vector<int> TfDebugFrm::AddBars(std::span<const AlignPage> pages, QTabWidget* tabs) {
+std::vector<int> TfDebugFrm::AddBarPages(std::span<const AlignPage> pages, QTabWidget* tabs) {
+    std::vector<QGridLayout*> grids;
+    for (const AlignPage& spec : pages) {
+        auto [w, grid] = NewWidget<QGridLayout>(spec.name);
+        tabs->addTab(w, spec.caption);
+        grids.push_back(grid);
+    }
     std::vector<int> rows(pages.size(), 0);
-    auto gridOf = [](QWidget* w) { return static_cast<QGridLayout*>(w->layout()); };
     for (const AlignControl& c : AlignControls())
         for (std::size_t p = 0; p < pages.size(); ++p) {
             if (c.page != pages[p].name) continue;
-            auto* w = tabs->findChild<QWidget*>(pages[p].name);
+            QWidget* w = grids[p]->parentWidget();
             const int row = rows[p]++;
             if (const int n = pages[p].columnRows; n > 0) {
                 auto* sub = new QGridLayout;
                 AddBar(w, sub, 0, c);
-                gridOf(w)->addLayout(sub, row % n, row / n * 5);
+                grids[p]->addLayout(sub, row % n, row / n * 5);
                 continue;
             }
-            AddBar(w, gridOf(w), row, c);
+            AddBar(w, grids[p], row, c);
             if (c.kind != ControlKind::Battery) continue;
             auto* sample = new QPushButton("...", w);
             sample->setObjectName("cx" + Q(c.name));
@@ -213,12 +217,10 @@ std::vector<int> TfDebugFrm::AddBars(std::span<const AlignPage> pages, QTabWidge
                 connect(sample, &QPushButton::clicked, this, [this, code] {
                     Exec([code](protocol::AlignEngine& e) { return e.SampleBattery(code); }, false);
                 });
-            gridOf(w)->addWidget(sample, row, 4);
+            grids[p]->addWidget(sample, row, 4);
         }
     for (std::size_t p = 0; p < pages.size(); ++p)
-        if (pages[p].stretchAfter >= 0)
-            gridOf(tabs->findChild<QWidget*>(pages[p].name))
-                ->setRowStretch(rows[p] + pages[p].stretchAfter, 1);
+        if (pages[p].stretchAfter >= 0) grids[p]->setRowStretch(rows[p] + pages[p].stretchAfter, 1);
     return rows;
 }
 
@@ -231,11 +233,12 @@ void TfDebugFrm::BuildLayout() {
     all->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    auto button = [&](const char* name, const char* text) {
+    auto button = [&](const char* name, const char* text, void (TfDebugFrm::*command)()) {
         auto* b = new CaptionButton(text, cxAll_);
         b->setObjectName(name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, command);
         return b;
     };
     auto indicator = [&](const char* name, const QColor& color) {
@@ -246,27 +249,21 @@ void TfDebugFrm::BuildLayout() {
         buttons->addWidget(f);
         return f;
     };
-    cxDebug_ = button("cxDebug", "Debug");
-    cxOver_ = button("cxOver", "End Debug");
+    button("cxDebug", "Debug", &TfDebugFrm::cxDebugClick);
+    cxOver_ = button("cxOver", "End Debug", &TfDebugFrm::cxOverClick);
     cxOver_->setEnabled(false);
     fSTx_ = indicator("fSTx", kButtonFace);
-    cxBand_ = button("cxBand", "Narrow");
+    cxBand_ = button("cxBand", "Narrow", &TfDebugFrm::cxBandClick);
     fD0_ = indicator("fD0", Qt::darkCyan);
-    cxPtt_ = button("cxPtt", "PTT");
+    cxPtt_ = button("cxPtt", "PTT", &TfDebugFrm::cxPttClick);
     fTxAs_ = indicator("fTxAs", kButtonFace);
-    cxRead_ = button("cxRead", "Read(F7)");
-    cxWrite_ = button("cxWrite", "Write(F9)");
+    button("cxRead", "Read(F7)", &TfDebugFrm::ReadAlignment);
+    button("cxWrite", "Write(F9)", &TfDebugFrm::WriteAlignment);
     cxPromEs_ = new QCheckBox("When write frequency to write data", cxAll_);
     cxPromEs_->setObjectName("cxPromEs");
     buttons->addWidget(cxPromEs_);
     buttons->addStretch();
     all->addLayout(buttons);
-    connect(cxDebug_, &QPushButton::clicked, this, &TfDebugFrm::cxDebugClick);
-    connect(cxOver_, &QPushButton::clicked, this, &TfDebugFrm::cxOverClick);
-    connect(cxBand_, &QPushButton::clicked, this, &TfDebugFrm::cxBandClick);
-    connect(cxPtt_, &QPushButton::clicked, this, &TfDebugFrm::cxPttClick);
-    connect(cxRead_, &QPushButton::clicked, this, &TfDebugFrm::ReadAlignment);
-    connect(cxWrite_, &QPushButton::clicked, this, &TfDebugFrm::WriteAlignment);
     connect(cxPromEs_, &QCheckBox::toggled, this,
             [this](bool on) { state_.all.AlignmentIncluded = on ? 1 : 0; });
 
@@ -329,9 +326,7 @@ void TfDebugFrm::BuildLayout() {
 }
 
 QWidget* TfDebugFrm::BuildBaseSets() {
-    auto* page = new QWidget;
-    page->setObjectName("cpBase");
-    auto* grid = new QGridLayout(page);
+    auto [page, grid] = NewWidget<QGridLayout>("cpBase");
     pValue_ = page;
     for (const BaseSetting& setting : BaseSettings()) {
         const int row = static_cast<int>(baseLists_.size());
@@ -354,20 +349,16 @@ QWidget* TfDebugFrm::BuildBaseSets() {
 }
 
 QWidget* TfDebugFrm::BuildBattery() {
-    auto* page = new QWidget;
-    page->setObjectName("cpBats");
-    auto* layout = new QVBoxLayout(page);
-    cxBatS_ = new QTabWidget(page);
-    cxBatS_->setObjectName("cxBatS");
-    for (const AlignPage& spec : BatteryPages())
-        NewPage(cxBatS_, spec);
-    const std::vector<int> rows = AddBars(BatteryPages(), cxBatS_);
+    auto [page, layout] = NewWidget<QVBoxLayout>("cpBats");
+    auto* cxBatS = new QTabWidget(page);
+    cxBatS->setObjectName("cxBatS");
+    const std::vector<int> rows = AddBarPages(BatteryPages(), cxBatS);
     auto* notes = new QLabel("Note: the highest voltage input to the chip pins shall\nnot exceed the "
                              "reference voltage sampling chip!",
-                             cxBatS_->widget(1));
+                             cxBatS->widget(1));
     notes->setObjectName("lBatNote");
-    static_cast<QGridLayout*>(cxBatS_->widget(1)->layout())->addWidget(notes, rows[1], 0, 1, 5);
-    layout->addWidget(cxBatS_, 1);
+    static_cast<QGridLayout*>(cxBatS->widget(1)->layout())->addWidget(notes, rows[1], 0, 1, 5);
+    layout->addWidget(cxBatS, 1);
 
     auto* samples = new QHBoxLayout;
     auto field = [&](const char* name) {
@@ -402,14 +393,10 @@ QWidget* TfDebugFrm::BuildBattery() {
 }
 
 QWidget* TfDebugFrm::BuildRxTx() {
-    auto* page = new QWidget;
-    page->setObjectName("cpRxTx");
-    auto* layout = new QHBoxLayout(page);
-    tpRxTx_ = new QWidget(page);
-    tpRxTx_->setObjectName("tpRxTx");
-    auto* segs = new QVBoxLayout(tpRxTx_);
+    auto [page, layout] = NewWidget<QHBoxLayout>("cpRxTx");
+    auto [tpRxTx, segs] = NewWidget<QVBoxLayout>("tpRxTx", page);
     for (int i = 0; i < kMaxSegments; ++i) {
-        auto* l = new QLabel(tpRxTx_);
+        auto* l = new QLabel(tpRxTx);
         l->setObjectName(QString("cxL%1").arg(i, 2, 10, QChar('0')));
         l->setFrameShape(QFrame::Panel);
         l->setAutoFillBackground(true);
@@ -419,13 +406,13 @@ QWidget* TfDebugFrm::BuildRxTx() {
         segmentLabels_.push_back(l);
     }
     segs->addStretch();
-    cxFreq_Val_ = new QLineEdit(tpRxTx_);
+    cxFreq_Val_ = new QLineEdit(tpRxTx);
     cxFreq_Val_->setObjectName("cxFreq_Val");
     cxFreq_Val_->hide();
     cxFreq_Val_->installEventFilter(this);
     connect(cxFreq_Val_, &QLineEdit::returnPressed, this,
             [this] { ApplyTestFrequency(cxFreq_Val_->text()); });
-    layout->addWidget(tpRxTx_);
+    layout->addWidget(tpRxTx);
 
     auto* right = new QVBoxLayout;
     cxRxTx_ = new QTabWidget(page);
@@ -433,9 +420,9 @@ QWidget* TfDebugFrm::BuildRxTx() {
     // Each page's bars, then what else the page holds, page by page.
     const auto pages = RxTxPages();
     auto bars = [&](std::size_t p) {
-        QWidget* w = NewPage(cxRxTx_, pages[p]);
-        return std::make_tuple(w, static_cast<QGridLayout*>(w->layout()),
-                               AddBars(pages.subspan(p, 1), cxRxTx_)[0]);
+        const int rows = AddBarPages(pages.subspan(p, 1), cxRxTx_)[0];
+        QWidget* w = cxRxTx_->widget(static_cast<int>(p));
+        return std::make_tuple(w, static_cast<QGridLayout*>(w->layout()), rows);
     };
     // The lower and upper 5 MHz of the segment, for squelch and power.
     auto halves = [&](QWidget* w, QGridLayout* grid, int row, const QString& prefix) {
@@ -514,9 +501,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
 }
 
 QWidget* TfDebugFrm::BuildVolume() {
-    auto* page = new QWidget;
-    page->setObjectName("cxVolSw");
-    auto* grid = new QGridLayout(page);
+    auto [page, grid] = NewWidget<QGridLayout>("cxVolSw");
     const char* names[] = {"cxVol_Tone", "cxVol_Nals", "cxVol_Comp", "cxVol_Scrm", "cxVol_Both"};
     for (int i = 0; i < 5; ++i) {
         auto* b = new QRadioButton(i == 0 ? "Beep" : "", page);
@@ -700,11 +685,11 @@ void TfDebugFrm::LoadSegmentValues() {
 void TfDebugFrm::LoadVolumeValues() {
     const bool was = Busy;
     Busy = true;
-    const char* hidden[] = {nullptr, "clVol_Nals", "clVol_Comp", "clVol_Scrm", "clVol_Both"};
+    // The captions of the paths come from hidden labels: cxVol_Nals takes clVol_Nals.
     const QString band = findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text();
-    for (int i = 1; i < 5; ++i)
-        pathButtons_[static_cast<std::size_t>(i)]->setText(findChild<QLabel*>(hidden[i])->text() + "-" +
-                                                           band);
+    for (std::size_t i = 1; i < pathButtons_.size(); ++i)
+        pathButtons_[i]->setText(findChild<QLabel*>("cl" + pathButtons_[i]->objectName().mid(2))->text() +
+                                 "-" + band);
     cxRxAaf_->setEnabled(Path() != AudioPath::Beep);
     const std::uint8_t level = ValueOf(*ControlsOf(ControlKind::VolumeLevel).front()).value_or(0xFF);
     cxRxAaf_->setCurrentIndex(level & 0x03);

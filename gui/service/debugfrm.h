@@ -86,9 +86,9 @@ class TfDebugFrm : public QDialog {
     QWidget* BuildRxTx();
     QWidget* BuildVolume();
     Bar& AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control);
-    // The bars of the controls on the given pages of a tab widget, walking the control table: each
-    // on the next row of its page; returns how many each page got.
-    std::vector<int> AddBars(std::span<const AlignPage> pages, QTabWidget* tabs);
+    // Adds the pages to a tab widget and, walking the control table, the bar of each control on
+    // them on the next row of its page; returns how many bars each page got.
+    std::vector<int> AddBarPages(std::span<const AlignPage> pages, QTabWidget* tabs);
     void FormShow();
     void OnNotice(const protocol::AlignNotice& notice);
     void Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen);
@@ -159,14 +159,10 @@ class TfDebugFrm : public QDialog {
 
     QWidget* cxAll_ = nullptr;
     QTabWidget* cxBase_ = nullptr;
-    QTabWidget* cxBatS_ = nullptr;
     QTabWidget* cxRxTx_ = nullptr;
-    QPushButton* cxDebug_ = nullptr;
     QPushButton* cxOver_ = nullptr;
     QPushButton* cxBand_ = nullptr;
     QPushButton* cxPtt_ = nullptr;
-    QPushButton* cxRead_ = nullptr;
-    QPushButton* cxWrite_ = nullptr;
     QFrame* fSTx_ = nullptr;
     QFrame* fD0_ = nullptr;
     QFrame* fTxAs_ = nullptr;
@@ -180,7 +176,6 @@ class TfDebugFrm : public QDialog {
     QLineEdit* cxVox_2_ = nullptr;
     QLabel* cxBat_Hint_ = nullptr;
     QLabel* cxRxTx_Hint_ = nullptr;
-    QWidget* tpRxTx_ = nullptr;
     std::vector<QLabel*> segmentLabels_;
     QRadioButton* cxSql_Hv_ = nullptr;
     QRadioButton* cxPwr_Hv_ = nullptr;
