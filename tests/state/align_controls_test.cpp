@@ -104,6 +104,22 @@ TEST(AlignControls, TableHoldsEveryControlOnceWithItsRange) {
     EXPECT_EQ(kv::FindControl("nothing"), nullptr);
 }
 
+// A control whose page is on no table would never get a bar in the window; a page without
+// controls would be an empty tab.
+TEST(AlignControls, EveryControlStandsOnAPageAndEveryPageHasControls) {
+    std::map<std::string, int> onPage;
+    for (const kv::AlignControl& c : kv::AlignControls())
+        ++onPage[c.page];
+    for (auto pages : {kv::BatteryPages(), kv::RxTxPages()})
+        for (const kv::AlignPage& page : pages) {
+            EXPECT_GT(onPage[page.name], 0) << page.name;
+            onPage.erase(page.name);
+        }
+    onPage.erase("cxVolSw"); // the volume page, with its lists
+    for (const auto& [page, count] : onPage)
+        ADD_FAILURE() << count << " controls on a page the window does not have: " << page;
+}
+
 const kv::BaseSetting& Setting(const std::string& name) {
     for (const kv::BaseSetting& s : kv::BaseSettings())
         if (name == s.name) return s;
