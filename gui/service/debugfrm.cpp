@@ -640,27 +640,19 @@ void TfDebugFrm::LoadBars(std::initializer_list<AddressRule> rules) {
 }
 
 void TfDebugFrm::LoadBaseValues() {
-    const TALL& all = state_.all;
-    powerLevel_ = std::min(AlignGet(all, align::kPowerLevel) & 0x07, 2);
-    const std::uint8_t f = AlignGet(all, align::kTestFlags);
-    bandwidth_ = (f & flags::kBandwidth) != 0 ? 1 : 0;
+    const TestSetup t = ReadTestSetup(state_.all);
+    powerLevel_ = t.powerLevel;
+    bandwidth_ = t.bandwidth;
     cxBand_->setText(findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text());
     SetIndicator(fD0_, bandwidth_ ? QColor(Qt::green) : QColor(Qt::darkCyan));
-    const int toneBits = (f >> 6) & 0x03;
-    cxTone_->setChecked(toneBits == 1);
-    cxDtmf_->setChecked(toneBits == 2);
-    if (toneBits == 1) {
-        const int hz = AlignGet(all, align::kTestTone) | AlignGet(all, align::kTestTone + 1) << 8;
-        cxVal_Tone_->setText(QString::number(hz >= 280 && hz <= 3500 ? hz : 1750));
-    } else if (toneBits == 2) {
-        const int index = AlignGet(all, align::kTestTone);
-        cxVal_Dtmf_->setCurrentIndex(index <= 15 ? index : 8);
-    }
-    const AudioPath path = PathOfFlags(f);
-    pathButtons_[static_cast<std::size_t>(path)]->setChecked(true);
-    squelchLevel_ = InRangeOr(AlignGet(all, align::kSquelchLevel), 0, 8, 4);
+    cxTone_->setChecked(t.tone);
+    cxDtmf_->setChecked(t.dtmf);
+    if (t.tone) cxVal_Tone_->setText(QString::number(t.toneHz));
+    if (t.dtmf) cxVal_Dtmf_->setCurrentIndex(t.dtmfIndex);
+    pathButtons_[static_cast<std::size_t>(t.path)]->setChecked(true);
+    squelchLevel_ = t.squelchLevel;
     for (std::size_t i = 0; i < baseLists_.size(); ++i)
-        baseLists_[i]->setCurrentIndex(BaseSettingItem(all, BaseSettings()[i]));
+        baseLists_[i]->setCurrentIndex(BaseSettingItem(state_.all, BaseSettings()[i]));
     LoadBatteryValues();
     // The markers show the levels under adjustment.
     for (auto& [name, bar] : bars_)

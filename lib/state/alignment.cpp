@@ -148,6 +148,22 @@ int VolumeBase(AudioPath path, int bandwidth) {
     return align::kVolume + 8 * wide + 2 * static_cast<int>(path);
 }
 
+TestSetup ReadTestSetup(const TALL& all) {
+    TestSetup t;
+    const std::uint8_t f = AlignGet(all, align::kTestFlags);
+    t.bandwidth = (f & flags::kBandwidth) != 0 ? 1 : 0;
+    t.path = PathOfFlags(f);
+    // Both switches set at once is neither.
+    t.tone = (f & (flags::kTone | flags::kDtmf)) == flags::kTone;
+    t.dtmf = (f & (flags::kTone | flags::kDtmf)) == flags::kDtmf;
+    const int word = AlignGet(all, align::kTestTone) | AlignGet(all, align::kTestTone + 1) << 8;
+    if (t.tone && word >= 280 && word <= 3500) t.toneHz = word;
+    if (t.dtmf && AlignGet(all, align::kTestTone) <= 15) t.dtmfIndex = AlignGet(all, align::kTestTone);
+    t.squelchLevel = InRangeOr(AlignGet(all, align::kSquelchLevel), 0, 8, 4);
+    t.powerLevel = std::min(AlignGet(all, align::kPowerLevel) & 0x07, 2);
+    return t;
+}
+
 std::uint8_t AlignGet(const TALL& all, int a) {
     if (a < 0 || a >= kAlignCopySize) return 0xFF;
     return all.Image[static_cast<std::size_t>(kAlignStart + a)];

@@ -79,6 +79,19 @@ AudioPath PathOfFlags(std::uint8_t flagsByte);
 // Base address of the (level, fine) volume pair of an audio path at a bandwidth.
 int VolumeBase(AudioPath path, int bandwidth);
 
+// What the radio does while it is measured, as the local copy holds it (addresses 4..8).
+struct TestSetup {
+    int bandwidth = 0; // 0 narrow, 1 wide
+    AudioPath path = AudioPath::Normal;
+    bool tone = false;    // the single tone is on
+    bool dtmf = false;    // a DTMF digit is on
+    int toneHz = 1750;    // with tone: its frequency, 1750 for a stored one outside 280..3500
+    int dtmfIndex = 8;    // with dtmf: its digit, 8 for a stored index above 15
+    int squelchLevel = 4; // level under adjustment 0..8; 4 for a stored one outside
+    int powerLevel = 0;   // level under adjustment 0..2; a stored one above is 2
+};
+TestSetup ReadTestSetup(const TALL& all);
+
 // Local copy at alignment address a (0..287). Addresses outside it read as 0xFF.
 std::uint8_t AlignGet(const TALL& all, int a);
 // Stores into the local copy; addresses outside 0..287 are never written into the image.

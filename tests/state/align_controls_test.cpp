@@ -180,4 +180,53 @@ TEST(AlignControls, EveryBaseSettingItemComesBackFromItsBytes) {
     }
 }
 
+struct SetupCase {
+    const char* what;
+    std::vector<std::uint8_t> stored; // addresses 4..8: tone word, flags, squelch level, power level
+    kv::TestSetup expected;
+};
+
+// The test settings as the local copy holds them, with the fallbacks for stored values out of range.
+const SetupCase kSetupCases[] = {
+    {"erased: wide, normal path, both switches set is neither, levels out of range",
+     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+     {1, AudioPath::Normal, false, false, 1750, 8, 4, 2}},
+    {"single tone 1000 Hz, narrow, compander",
+     {0xE8, 0x03, 0x60, 0x08, 0x01},
+     {0, AudioPath::Compander, true, false, 1000, 8, 8, 1}},
+    {"single tone below its range",
+     {0x17, 0x01, 0x71, 0x00, 0x00},
+     {1, AudioPath::Normal, true, false, 1750, 8, 0, 0}},
+    {"single tone above its range",
+     {0xAD, 0x0D, 0x70, 0x00, 0x00},
+     {0, AudioPath::Normal, true, false, 1750, 8, 0, 0}},
+    {"DTMF digit 5, wide, both paths; squelch level 10 is out of range, power's high bits ignored",
+     {0x05, 0xFF, 0x81, 0x0A, 0x09},
+     {1, AudioPath::Both, false, true, 1750, 5, 4, 1}},
+    {"DTMF index above 15",
+     {0x10, 0xFF, 0xB1, 0x02, 0x02},
+     {1, AudioPath::Normal, false, true, 1750, 8, 2, 2}},
+    {"scrambler, no test tone",
+     {0xFF, 0xFF, 0x10, 0x03, 0x00},
+     {0, AudioPath::Scrambler, false, false, 1750, 8, 3, 0}},
+};
+
+TEST(AlignControls, TestSetupFromTheLocalCopy) {
+    for (const auto& c : kSetupCases) {
+        SCOPED_TRACE(c.what);
+        kv::TALL all = kvtest::MakeAll();
+        for (std::size_t i = 0; i < c.stored.size(); ++i)
+            kv::AlignPut(all, kv::align::kTestTone + static_cast<int>(i), c.stored[i]);
+        const kv::TestSetup t = kv::ReadTestSetup(all);
+        EXPECT_EQ(t.bandwidth, c.expected.bandwidth);
+        EXPECT_EQ(t.path, c.expected.path);
+        EXPECT_EQ(t.tone, c.expected.tone);
+        EXPECT_EQ(t.dtmf, c.expected.dtmf);
+        EXPECT_EQ(t.toneHz, c.expected.toneHz);
+        EXPECT_EQ(t.dtmfIndex, c.expected.dtmfIndex);
+        EXPECT_EQ(t.squelchLevel, c.expected.squelchLevel);
+        EXPECT_EQ(t.powerLevel, c.expected.powerLevel);
+    }
+}
+
 } // namespace
