@@ -293,10 +293,8 @@ void TfDebugFrm::BuildLayout() {
     bar->setObjectName("MainBar");
     bar->setSizeGripEnabled(false);
     statusPort_ = new QLabel(this);
-    statusPort_->setFixedWidth(130);
     // Panel 2 keeps its place while its progress bar is hidden, so the file name does not move.
     auto* barPanel = new QWidget(this);
-    barPanel->setFixedWidth(150);
     auto* barLayout = new QHBoxLayout(barPanel);
     barLayout->setContentsMargins(0, 0, 0, 0);
     cxBar_ = new QProgressBar(barPanel);
@@ -305,13 +303,12 @@ void TfDebugFrm::BuildLayout() {
     cxBar_->hide();
     barLayout->addWidget(cxBar_);
     statusFile_ = new QLabel(this);
-    statusFile_->setFixedWidth(260);
-    auto* lastPanel = new QLabel(this);
-    lastPanel->setFixedWidth(50);
-    bar->addWidget(statusPort_);
-    bar->addWidget(barPanel);
-    bar->addWidget(statusFile_);
-    bar->addWidget(lastPanel);
+    const std::pair<QWidget*, int> panels[] = {
+        {statusPort_, 130}, {barPanel, 150}, {statusFile_, 260}, {new QLabel(this), 50}};
+    for (const auto& [panel, width] : panels) {
+        panel->setFixedWidth(width);
+        bar->addWidget(panel);
+    }
     outer->addWidget(bar);
 
     const std::pair<QKeySequence, int> keys[] = {
