@@ -188,9 +188,9 @@ TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, c
 
 std::vector<int> TfDebugFrm::AddBarPages(std::span<const AlignPage> pages, QTabWidget* tabs) {
     std::vector<QGridLayout*> grids;
-    for (const AlignPage& spec : pages) {
-        auto [w, grid] = NewWidget<QGridLayout>(spec.name);
-        tabs->addTab(w, spec.caption);
+    for (const AlignPage& page : pages) {
+        auto [w, grid] = NewWidget<QGridLayout>(page.name);
+        tabs->addTab(w, page.caption);
         grids.push_back(grid);
     }
     std::vector<int> rows(pages.size(), 0);
