@@ -357,31 +357,30 @@ QWidget* TfDebugFrm::BuildBattery() {
     static_cast<QGridLayout*>(cxBatS->widget(1)->layout())->addWidget(notes, rows[1], 0, 1, 5);
     layout->addWidget(cxBatS, 1);
 
+    // The sampling buttons, each with the two read-only fields that show what it read.
     auto* samples = new QHBoxLayout;
-    auto field = [&](const char* name) {
-        auto* e = new QLineEdit(page);
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setFixedWidth(48);
-        return e;
+    auto sampler = [&](const QString& name, const char* text, const char* hint, auto command) {
+        auto* button = new QPushButton(text, page);
+        button->setObjectName(name);
+        button->setToolTip(hint);
+        samples->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, command] { Exec(command, false); });
+        auto field = [&](const char* suffix) {
+            auto* e = new QLineEdit(page);
+            e->setObjectName(name + suffix);
+            e->setReadOnly(true);
+            e->setFixedWidth(48);
+            samples->addWidget(e);
+            return e;
+        };
+        QLineEdit* first = field("_1");
+        return std::make_pair(first, field("_2"));
     };
-    auto* cxBat = new QPushButton("Battery Value", page);
-    cxBat->setObjectName("cxBat");
-    cxBat->setToolTip("点击读取当前电压对应的数据.");
-    cxBat_1_ = field("cxBat_1");
-    cxBat_2_ = field("cxBat_2");
-    auto* cxVox = new QPushButton("Vox Sampled", page);
-    cxVox->setObjectName("cxVox");
-    cxVox->setToolTip("点击读取当前声控对应的电压数据.");
-    cxVox_1_ = field("cxVox_1");
-    cxVox_2_ = field("cxVox_2");
-    for (QWidget* w : std::initializer_list<QWidget*>{cxBat, cxBat_1_, cxBat_2_, cxVox, cxVox_1_, cxVox_2_})
-        samples->addWidget(w);
+    std::tie(cxBat_1_, cxBat_2_) = sampler("cxBat", "Battery Value", "点击读取当前电压对应的数据.",
+                                           [](protocol::AlignEngine& e) { return e.SampleBattery(0); });
+    std::tie(cxVox_1_, cxVox_2_) = sampler("cxVox", "Vox Sampled", "点击读取当前声控对应的电压数据.",
+                                           [](protocol::AlignEngine& e) { return e.SampleVox(); });
     samples->addStretch();
-    connect(cxBat, &QPushButton::clicked, this,
-            [this] { Exec([](protocol::AlignEngine& e) { return e.SampleBattery(0); }, false); });
-    connect(cxVox, &QPushButton::clicked, this,
-            [this] { Exec([](protocol::AlignEngine& e) { return e.SampleVox(); }, false); });
     layout->addLayout(samples);
     cxBat_Hint_ = new QLabel(page);
     cxBat_Hint_->setObjectName("cxBat_Hint");
