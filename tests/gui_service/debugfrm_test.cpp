@@ -261,6 +261,36 @@ TEST_F(DebugWindow, BarsIgnoreKeysAndTypedValuesAreLimited) {
     EXPECT_EQ(negative[1][4 + 2], 0x80);
 }
 
+struct BaseListCase {
+    const char* list;
+    int item;
+    Bytes write; // the write frame between entry code and closing frame; empty: nothing is sent
+};
+
+TEST_F(DebugWindow, BaseSetsListsWriteTheChosenItem) {
+    const BaseListCase cases[] = {
+        {"cxVco", 10, {'X', 0x00, 16, 0x04, 0x00, 0xF0, 0x49, 0x02}}, // 38.400 MHz in Hz
+        {"cxMid", 13, {'X', 0x00, 20, 0x03, 0xB0, 0x53, 0x10}},       // 10.700 MHz in 10 Hz
+        {"cxPLL", 2, {'X', 0x00, 23, 0x01, 0x01}},
+        {"cxPLL", 0, {}}, // "<Selected>"
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.item));
+        auto* list = Find<QComboBox>(c.list);
+        const auto frames = Sent([&] {
+            list->setCurrentIndex(c.item);
+            emit list->activated(c.item);
+        });
+        if (c.write.empty()) {
+            EXPECT_TRUE(frames.empty());
+            continue;
+        }
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[1], c.write);
+    }
+}
+
 struct SampleCase {
     const char* button;
     bool vox;           // the voice-operation sample instead of the battery's
