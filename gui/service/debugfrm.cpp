@@ -71,20 +71,15 @@ class CaptionButton : public QPushButton {
     static constexpr int kPadding = 6;
 };
 
-const QStringList kVcoItems = {"<Selected>", "12.800MHz", "13.000MHz", "14.400MHz", "16.800MHz", "19.200MHz",
-                               "19.800MHz",  "20.250MHz", "20.950MHz", "26.000MHz", "38.400MHz"};
-const QStringList kIfItems = {"<Selected>", "49.950MHz", "47.250MHz", "45.100MHz", "45.000MHz",
-                              "38.850MHz",  "29.250MHz", "26.450MHz", "25.550MHz", "21.700MHz",
-                              "21.400MHz",  "20.250MHz", "19.650MHz", "10.700MHz"};
-const QStringList kPllItems = {"<Selected>", "LMX2332", "LMX2330"};
 const QStringList kDtmfDigits = {"0", "1", "2", "3", "4", "5", "6", "7",
                                  "8", "9", "A", "B", "C", "D", "#", "*"};
 
-std::uint32_t LittleEndian(const TALL& all, int a, int n) {
-    std::uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = v * 256 + AlignGet(all, a + i);
-    return v;
+// A widget of a name with the layout its controls go into.
+template <typename Layout>
+std::pair<QWidget*, Layout*> NewWidget(const char* name, QWidget* parent = nullptr) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    return {w, new Layout(w)};
 }
 
 // The controls of one kind, in the order the window shows them.
@@ -160,24 +155,22 @@ TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, c
     const QString name = "tb" + Q(control.name);
     Bar b;
     b.control = &control;
-    auto* l = new QLabel(Q(control.caption), page);
-    l->setObjectName("l" + Q(control.name));
-    grid->addWidget(l, row, 0);
+    b.label = new QLabel(Q(control.caption), page);
+    b.label->setObjectName("l" + Q(control.name));
+    grid->addWidget(b.label, row, 0);
     b.bar = new TrackBar(page);
     b.bar->setObjectName(name);
     b.bar->setRange(control.min, control.max);
+    b.bar->setToolTip(Q(control.hint));
     b.bar->installEventFilter(this);
     grid->addWidget(b.bar, row, 1);
     b.field = new QLineEdit(page);
     b.field->setObjectName("ce" + Q(control.name));
     b.field->setFixedWidth(48);
     grid->addWidget(b.field, row, 2);
-    if (control.marker) {
+    if (!control.marker.empty()) {
         b.marker = new QFrame(page);
-        const QString number = Q(control.name).mid(3);
-        b.marker->setObjectName(control.kind == ControlKind::Squelch ? "fSql" + number
-                                : control.kind == ControlKind::Power ? "FPwr_" + number
-                                                                     : "f" + Q(control.name));
+        b.marker->setObjectName(Q(control.marker));
         b.marker->setFixedSize(12, 12);
         grid->addWidget(b.marker, row, 3);
     }
@@ -199,6 +192,44 @@ TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, c
     return bars_[name] = b;
 }
 
+std::vector<int> TfDebugFrm::AddBarPages(std::span<const AlignPage> pages, QTabWidget* tabs) {
+    std::vector<QGridLayout*> grids;
+    for (const AlignPage& page : pages) {
+        auto [w, grid] = NewWidget<QGridLayout>(page.name);
+        tabs->addTab(w, page.caption);
+        grids.push_back(grid);
+    }
+    std::vector<int> rows(pages.size(), 0);
+    for (const AlignControl& c : AlignControls())
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (c.page != pages[p].name) continue;
+            QWidget* w = grids[p]->parentWidget();
+            const int row = rows[p]++;
+            if (const int n = pages[p].columnRows; n > 0) {
+                auto* sub = new QGridLayout;
+                AddBar(w, sub, 0, c);
+                grids[p]->addLayout(sub, row % n, row / n * 5);
+                continue;
+            }
+            AddBar(w, grids[p], row, c);
+            if (c.kind != ControlKind::Battery) continue;
+            auto* sample = new QPushButton("...", w);
+            sample->setObjectName("cx" + Q(c.name));
+            sample->setToolTip("点击读取当前电压对应的数据,并更新.");
+            // The radio's sampling code of the value: 1 for the first battery address.
+            const int code = c.base - (align::kBattery - 1);
+            sample->setEnabled(code != 2 && code != 3);
+            if (code >= 4)
+                connect(sample, &QPushButton::clicked, this, [this, code] {
+                    Exec([code](protocol::AlignEngine& e) { return e.SampleBattery(code); }, false);
+                });
+            grids[p]->addWidget(sample, row, 4);
+        }
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        if (pages[p].stretchAfter >= 0) grids[p]->setRowStretch(rows[p] + pages[p].stretchAfter, 1);
+    return rows;
+}
+
 void TfDebugFrm::BuildLayout() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
@@ -208,11 +239,12 @@ void TfDebugFrm::BuildLayout() {
     all->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    auto button = [&](const char* name, const char* text) {
+    auto button = [&](const char* name, const char* text, void (TfDebugFrm::*command)()) {
         auto* b = new CaptionButton(text, cxAll_);
         b->setObjectName(name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, command);
         return b;
     };
     auto indicator = [&](const char* name, const QColor& color) {
@@ -223,45 +255,35 @@ void TfDebugFrm::BuildLayout() {
         buttons->addWidget(f);
         return f;
     };
-    cxDebug_ = button("cxDebug", "Debug");
-    cxOver_ = button("cxOver", "End Debug");
+    button("cxDebug", "Debug", &TfDebugFrm::cxDebugClick);
+    cxOver_ = button("cxOver", "End Debug", &TfDebugFrm::cxOverClick);
     cxOver_->setEnabled(false);
     fSTx_ = indicator("fSTx", kButtonFace);
-    cxBand_ = button("cxBand", "Narrow");
+    cxBand_ = button("cxBand", "Narrow", &TfDebugFrm::cxBandClick);
     fD0_ = indicator("fD0", Qt::darkCyan);
-    cxPtt_ = button("cxPtt", "PTT");
+    cxPtt_ = button("cxPtt", "PTT", &TfDebugFrm::cxPttClick);
     fTxAs_ = indicator("fTxAs", kButtonFace);
-    cxRead_ = button("cxRead", "Read(F7)");
-    cxWrite_ = button("cxWrite", "Write(F9)");
+    button("cxRead", "Read(F7)", &TfDebugFrm::ReadAlignment);
+    button("cxWrite", "Write(F9)", &TfDebugFrm::WriteAlignment);
     cxPromEs_ = new QCheckBox("When write frequency to write data", cxAll_);
     cxPromEs_->setObjectName("cxPromEs");
     buttons->addWidget(cxPromEs_);
     buttons->addStretch();
     all->addLayout(buttons);
-    connect(cxDebug_, &QPushButton::clicked, this, &TfDebugFrm::cxDebugClick);
-    connect(cxOver_, &QPushButton::clicked, this, &TfDebugFrm::cxOverClick);
-    connect(cxBand_, &QPushButton::clicked, this, &TfDebugFrm::cxBandClick);
-    connect(cxPtt_, &QPushButton::clicked, this, &TfDebugFrm::cxPttClick);
-    connect(cxRead_, &QPushButton::clicked, this, &TfDebugFrm::ReadAlignment);
-    connect(cxWrite_, &QPushButton::clicked, this, &TfDebugFrm::WriteAlignment);
     connect(cxPromEs_, &QCheckBox::toggled, this,
             [this](bool on) { state_.all.AlignmentIncluded = on ? 1 : 0; });
 
     // Hidden labels that carry translatable texts.
-    auto hidden = [&](const char* name, const char* text) {
+    const std::pair<const char*, const char*> hidden[] = {
+        {"lWide", "Wide"},           {"LNarr", "Narrow"},
+        {"lComState", "Com State:"}, {"cxDctsHint", "Adjustment Tx QT/DQT deviation of %s."},
+        {"clVol_Nals", "Nal."},      {"clVol_Comp", "Comp"},
+        {"clVol_Scrm", "Scrm"},      {"clVol_Both", "Both"}};
+    for (const auto& [name, text] : hidden) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
         l->hide();
-        return l;
-    };
-    hidden("lWide", "Wide");
-    hidden("LNarr", "Narrow");
-    hidden("lComState", "Com State:");
-    hidden("cxDctsHint", "Adjustment Tx QT/DQT deviation of %s.");
-    hidden("clVol_Nals", "Nal.");
-    hidden("clVol_Comp", "Comp");
-    hidden("clVol_Scrm", "Scrm");
-    hidden("clVol_Both", "Both");
+    }
 
     cxBase_ = new QTabWidget(cxAll_);
     cxBase_->setObjectName("cxBase");
@@ -277,10 +299,8 @@ void TfDebugFrm::BuildLayout() {
     bar->setObjectName("MainBar");
     bar->setSizeGripEnabled(false);
     statusPort_ = new QLabel(this);
-    statusPort_->setFixedWidth(130);
     // Panel 2 keeps its place while its progress bar is hidden, so the file name does not move.
     auto* barPanel = new QWidget(this);
-    barPanel->setFixedWidth(150);
     auto* barLayout = new QHBoxLayout(barPanel);
     barLayout->setContentsMargins(0, 0, 0, 0);
     cxBar_ = new QProgressBar(barPanel);
@@ -289,13 +309,12 @@ void TfDebugFrm::BuildLayout() {
     cxBar_->hide();
     barLayout->addWidget(cxBar_);
     statusFile_ = new QLabel(this);
-    statusFile_->setFixedWidth(260);
-    auto* lastPanel = new QLabel(this);
-    lastPanel->setFixedWidth(50);
-    bar->addWidget(statusPort_);
-    bar->addWidget(barPanel);
-    bar->addWidget(statusFile_);
-    bar->addWidget(lastPanel);
+    const std::pair<QWidget*, int> panels[] = {
+        {statusPort_, 130}, {barPanel, 150}, {statusFile_, 260}, {new QLabel(this), 50}};
+    for (const auto& [panel, width] : panels) {
+        panel->setFixedWidth(width);
+        bar->addWidget(panel);
+    }
     outer->addWidget(bar);
 
     const std::pair<QKeySequence, int> keys[] = {
@@ -310,99 +329,64 @@ void TfDebugFrm::BuildLayout() {
 }
 
 QWidget* TfDebugFrm::BuildBaseSets() {
-    auto* page = new QWidget;
-    page->setObjectName("cpBase");
-    auto* grid = new QGridLayout(page);
+    auto [page, grid] = NewWidget<QGridLayout>("cpBase");
     pValue_ = page;
-    auto list = [&](const char* name, const char* label, const QStringList& items, int row) {
-        auto* l = new QLabel(label, page);
-        l->setObjectName(QString("l") + name);
+    for (const BaseSetting& setting : BaseSettings()) {
+        const int row = static_cast<int>(baseLists_.size());
+        auto* l = new QLabel(setting.label, page);
+        l->setObjectName(QString("l") + setting.name);
         adjustLabels_.push_back(l);
         auto* box = new QComboBox(page);
-        box->setObjectName(name);
-        box->addItems(items);
+        box->setObjectName(setting.name);
+        for (const std::string& item : setting.items)
+            box->addItem(Q(item));
         box->setProperty("kvTag", kTagFirstItem);
         grid->addWidget(l, row, 0);
         grid->addWidget(box, row, 1);
-        connect(box, &QComboBox::activated, this, [this, box] { BaseListChanged(box); });
-        return box;
-    };
-    cxVco_ = list("cxVco", "Vco", kVcoItems, 0);
-    cxMid_ = list("cxMid", "IF", kIfItems, 1);
-    cxPLL_ = list("cxPLL", "Pll", kPllItems, 2);
+        connect(box, &QComboBox::activated, this, [this, box, &setting] { BaseListChanged(box, setting); });
+        baseLists_.push_back(box);
+    }
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(2, 1);
     return page;
 }
 
 QWidget* TfDebugFrm::BuildBattery() {
-    auto* page = new QWidget;
-    page->setObjectName("cpBats");
-    auto* layout = new QVBoxLayout(page);
-    cxBatS_ = new QTabWidget(page);
-    cxBatS_->setObjectName("cxBatS");
-    const char* pages[] = {"Compare", "Sampling", "Display"};
-    const char* pageNames[] = {"cpBatCmp", "cpBatSmp", "cpBatDsp"};
-    std::array<QGridLayout*, 3> grids{};
-    std::array<int, 3> rows{};
-    for (int p = 0; p < 3; ++p) {
-        auto* w = new QWidget;
-        w->setObjectName(pageNames[p]);
-        grids[static_cast<std::size_t>(p)] = new QGridLayout(w);
-        cxBatS_->addTab(w, pages[p]);
-    }
-    for (const BatteryValue& b : BatteryValues()) {
-        const auto p = static_cast<std::size_t>(b.page);
-        QWidget* w = cxBatS_->widget(static_cast<int>(p));
-        Bar& bar = AddBar(w, grids[p], rows[p], *FindControl(b.control));
-        bar.bar->setToolTip(QString::fromUtf8(b.hint));
-        auto* sample = new QPushButton("...", w);
-        sample->setObjectName("cx" + QString(b.control));
-        sample->setToolTip("点击读取当前电压对应的数据,并更新.");
-        // The radio's sampling code of the value: 1 for the first battery address.
-        const int code = b.address - (align::kBattery - 1);
-        sample->setEnabled(code != 2 && code != 3);
-        if (code >= 4)
-            connect(sample, &QPushButton::clicked, this, [this, code] {
-                Exec([code](protocol::AlignEngine& e) { return e.SampleBattery(code); }, false);
-            });
-        grids[p]->addWidget(sample, rows[p], 4);
-        ++rows[p];
-    }
-    for (int p = 0; p < 3; ++p)
-        grids[static_cast<std::size_t>(p)]->setRowStretch(rows[static_cast<std::size_t>(p)] + 1, 1);
+    auto [page, layout] = NewWidget<QVBoxLayout>("cpBats");
+    auto* cxBatS = new QTabWidget(page);
+    cxBatS->setObjectName("cxBatS");
+    const std::vector<int> rows = AddBarPages(BatteryPages(), cxBatS);
     auto* notes = new QLabel("Note: the highest voltage input to the chip pins shall\nnot exceed the "
                              "reference voltage sampling chip!",
-                             cxBatS_->widget(1));
+                             cxBatS->widget(1));
     notes->setObjectName("lBatNote");
-    grids[1]->addWidget(notes, rows[1], 0, 1, 5);
-    layout->addWidget(cxBatS_, 1);
+    static_cast<QGridLayout*>(cxBatS->widget(1)->layout())->addWidget(notes, rows[1], 0, 1, 5);
+    layout->addWidget(cxBatS, 1);
 
+    // The sampling buttons, each with the two read-only fields that show what it read.
     auto* samples = new QHBoxLayout;
-    auto field = [&](const char* name) {
-        auto* e = new QLineEdit(page);
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setFixedWidth(48);
-        return e;
+    auto sampler = [&](const QString& name, const char* text, const char* hint, auto command) {
+        auto* button = new QPushButton(text, page);
+        button->setObjectName(name);
+        button->setToolTip(hint);
+        samples->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, command] { Exec(command, false); });
+        auto field = [&](const char* suffix) {
+            auto* e = new QLineEdit(page);
+            e->setObjectName(name + suffix);
+            e->setReadOnly(true);
+            e->setFixedWidth(48);
+            samples->addWidget(e);
+            return e;
+        };
+        QLineEdit* first = field("_1");
+        return std::make_pair(first, field("_2"));
     };
-    auto* cxBat = new QPushButton("Battery Value", page);
-    cxBat->setObjectName("cxBat");
-    cxBat->setToolTip("点击读取当前电压对应的数据.");
-    cxBat_1_ = field("cxBat_1");
-    cxBat_2_ = field("cxBat_2");
-    auto* cxVox = new QPushButton("Vox Sampled", page);
-    cxVox->setObjectName("cxVox");
-    cxVox->setToolTip("点击读取当前声控对应的电压数据.");
-    cxVox_1_ = field("cxVox_1");
-    cxVox_2_ = field("cxVox_2");
-    for (QWidget* w : std::initializer_list<QWidget*>{cxBat, cxBat_1_, cxBat_2_, cxVox, cxVox_1_, cxVox_2_})
-        samples->addWidget(w);
+    std::tie(cxBat_1_, cxBat_2_) = sampler("cxBat", "Battery Value", "点击读取当前电压对应的数据.",
+                                           [](protocol::AlignEngine& e) { return e.SampleBattery(0); });
+    std::tie(cxVox_1_, cxVox_2_) = sampler("cxVox", "Vox Sampled", "点击读取当前声控对应的电压数据.",
+                                           [](protocol::AlignEngine& e) { return e.SampleVox(); });
     samples->addStretch();
-    connect(cxBat, &QPushButton::clicked, this,
-            [this] { Exec([](protocol::AlignEngine& e) { return e.SampleBattery(0); }, false); });
-    connect(cxVox, &QPushButton::clicked, this,
-            [this] { Exec([](protocol::AlignEngine& e) { return e.SampleVox(); }, false); });
     layout->addLayout(samples);
     cxBat_Hint_ = new QLabel(page);
     cxBat_Hint_->setObjectName("cxBat_Hint");
@@ -411,14 +395,10 @@ QWidget* TfDebugFrm::BuildBattery() {
 }
 
 QWidget* TfDebugFrm::BuildRxTx() {
-    auto* page = new QWidget;
-    page->setObjectName("cpRxTx");
-    auto* layout = new QHBoxLayout(page);
-    tpRxTx_ = new QWidget(page);
-    tpRxTx_->setObjectName("tpRxTx");
-    auto* segs = new QVBoxLayout(tpRxTx_);
+    auto [page, layout] = NewWidget<QHBoxLayout>("cpRxTx");
+    auto [tpRxTx, segs] = NewWidget<QVBoxLayout>("tpRxTx", page);
     for (int i = 0; i < kMaxSegments; ++i) {
-        auto* l = new QLabel(tpRxTx_);
+        auto* l = new QLabel(tpRxTx);
         l->setObjectName(QString("cxL%1").arg(i, 2, 10, QChar('0')));
         l->setFrameShape(QFrame::Panel);
         l->setAutoFillBackground(true);
@@ -428,67 +408,47 @@ QWidget* TfDebugFrm::BuildRxTx() {
         segmentLabels_.push_back(l);
     }
     segs->addStretch();
-    cxFreq_Val_ = new QLineEdit(tpRxTx_);
+    cxFreq_Val_ = new QLineEdit(tpRxTx);
     cxFreq_Val_->setObjectName("cxFreq_Val");
     cxFreq_Val_->hide();
     cxFreq_Val_->installEventFilter(this);
     connect(cxFreq_Val_, &QLineEdit::returnPressed, this,
             [this] { ApplyTestFrequency(cxFreq_Val_->text()); });
-    layout->addWidget(tpRxTx_);
+    layout->addWidget(tpRxTx);
 
     auto* right = new QVBoxLayout;
     cxRxTx_ = new QTabWidget(page);
     cxRxTx_->setObjectName("cxRxTx");
-    auto newPage = [&](const char* name, const char* caption) {
-        auto* w = new QWidget;
-        w->setObjectName(name);
-        cxRxTx_->addTab(w, caption);
-        return std::make_pair(w, new QGridLayout(w));
+    // Each page's bars, then what else the page holds, page by page.
+    const auto pages = RxTxPages();
+    auto bars = [&](std::size_t p) {
+        const int rows = AddBarPages(pages.subspan(p, 1), cxRxTx_)[0];
+        QWidget* w = cxRxTx_->widget(static_cast<int>(p));
+        return std::make_tuple(w, static_cast<QGridLayout*>(w->layout()), rows);
+    };
+    // The lower and upper 5 MHz of the segment, for squelch and power.
+    auto halves = [&](QWidget* w, QGridLayout* grid, int row, const QString& prefix) {
+        auto* low = new QRadioButton("Low 5 MHz", w);
+        low->setObjectName(prefix + "_Lv");
+        low->setChecked(true);
+        auto* high = new QRadioButton("High 5 MHz", w);
+        high->setObjectName(prefix + "_Hv");
+        grid->addWidget(low, row, 0);
+        grid->addWidget(high, row, 1);
+        connect(high, &QRadioButton::toggled, this, [this] { LoadSegmentValues(); });
+        return high;
     };
     {
-        auto [w, grid] = newPage("cpRxSql", "Rx Squelch");
-        for (const AlignControl* c : ControlsOf(ControlKind::Squelch))
-            AddBar(w, grid, c->index, *c).bar->setToolTip("调整接收信号静噪级别的门限.");
-        auto* low = new QRadioButton("Low 5 MHz", w);
-        low->setObjectName("cxSql_Lv");
-        low->setChecked(true);
-        cxSql_Hv_ = new QRadioButton("High 5 MHz", w);
-        cxSql_Hv_->setObjectName("cxSql_Hv");
-        grid->addWidget(low, 9, 0);
-        grid->addWidget(cxSql_Hv_, 9, 1);
-        connect(cxSql_Hv_, &QRadioButton::toggled, this, [this] { LoadSegmentValues(); });
+        auto [w, grid, rows] = bars(0);
+        cxSql_Hv_ = halves(w, grid, rows, "cxSql");
+    }
+    bars(1);
+    {
+        auto [w, grid, rows] = bars(2);
+        cxPwr_Hv_ = halves(w, grid, rows, "cxPwr");
     }
     {
-        auto [w, grid] = newPage("cpRxSen", "Rx Adjust");
-        for (const AlignControl* c : ControlsOf(ControlKind::RxAdjust)) {
-            AddBar(w, grid, c->index, *c);
-            senLabels_.push_back(w->findChild<QLabel*>("l" + Q(c->name)));
-        }
-        grid->setRowStretch(5, 1);
-    }
-    {
-        auto [w, grid] = newPage("cpTxPwr", "Tx Power");
-        for (const AlignControl* c : ControlsOf(ControlKind::Power))
-            AddBar(w, grid, c->index, *c)
-                .bar->setToolTip(
-                    QString("功率-%1:调整发射时选择 [%1级] 功率所对应的功率大小.").arg(c->index));
-        auto* low = new QRadioButton("Low 5 MHz", w);
-        low->setObjectName("cxPwr_Lv");
-        low->setChecked(true);
-        cxPwr_Hv_ = new QRadioButton("High 5 MHz", w);
-        cxPwr_Hv_->setObjectName("cxPwr_Hv");
-        grid->addWidget(low, 3, 0);
-        grid->addWidget(cxPwr_Hv_, 3, 1);
-        grid->setRowStretch(4, 1);
-        connect(cxPwr_Hv_, &QRadioButton::toggled, this, [this] { LoadSegmentValues(); });
-    }
-    {
-        auto [w, grid] = newPage("cpTxMod", "Tx Mod");
-        const char* hints[] = {"MOD调制:调整MOD发射调制大小,具有宽窄带之分.",
-                               "单音调制:调整发射单音信号调制大小,具有宽窄带之分.",
-                               "DTMF调制:调整发射DTMF调制大小,具有宽窄带之分."};
-        for (const AlignControl* c : ControlsOf(ControlKind::Modulation))
-            AddBar(w, grid, c->index, *c).bar->setToolTip(hints[c->index]);
+        auto [w, grid, rows] = bars(3);
         cxTone_ = new QCheckBox("Tone", w);
         cxTone_->setObjectName("cxTone");
         cxVal_Tone_ = new QLineEdit("1750", w);
@@ -500,12 +460,11 @@ QWidget* TfDebugFrm::BuildRxTx() {
         cxVal_Dtmf_->addItems(kDtmfDigits);
         cxVal_Dtmf_->setCurrentIndex(8);
         cxVal_Dtmf_->setProperty("kvTag", kTagNoItems);
-        grid->addWidget(cxTone_, 3, 0);
-        grid->addWidget(cxVal_Tone_, 3, 1);
-        grid->addWidget(new QLabel("Hz", w), 3, 2);
-        grid->addWidget(cxDtmf_, 4, 0);
-        grid->addWidget(cxVal_Dtmf_, 4, 1);
-        grid->setRowStretch(5, 1);
+        grid->addWidget(cxTone_, rows, 0);
+        grid->addWidget(cxVal_Tone_, rows, 1);
+        grid->addWidget(new QLabel("Hz", w), rows, 2);
+        grid->addWidget(cxDtmf_, rows + 1, 0);
+        grid->addWidget(cxVal_Dtmf_, rows + 1, 1);
         connect(cxTone_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxTone_); });
         connect(cxDtmf_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxDtmf_); });
         connect(cxVal_Tone_, &QLineEdit::returnPressed, this, [this] {
@@ -518,15 +477,10 @@ QWidget* TfDebugFrm::BuildRxTx() {
         });
     }
     {
-        auto [w, grid] = newPage("cpTxCts", "Tx CTCSS/DCS");
-        for (const AlignControl* c : ControlsOf(ControlKind::ToneDeviation)) {
-            const int g = c->index;
-            auto* sub = new QGridLayout;
-            AddBar(w, sub, 0, *c);
-            grid->addLayout(sub, g % 11, g < 11 ? 0 : 5);
-            QLabel* label = w->findChild<QLabel*>("l" + Q(c->name));
-            label->installEventFilter(this);
-            toneLabels_.push_back(label);
+        auto [w, grid, rows] = bars(4);
+        for (int g = 0; g < rows; ++g) {
+            toneLabels_.push_back(BarOf(ControlKind::ToneDeviation, g).label);
+            toneLabels_.back()->installEventFilter(this);
         }
         cxDcts_Val_ = new QComboBox(w);
         cxDcts_Val_->setObjectName("cxDcts_Val");
@@ -549,9 +503,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
 }
 
 QWidget* TfDebugFrm::BuildVolume() {
-    auto* page = new QWidget;
-    page->setObjectName("cxVolSw");
-    auto* grid = new QGridLayout(page);
+    auto [page, grid] = NewWidget<QGridLayout>("cxVolSw");
     const char* names[] = {"cxVol_Tone", "cxVol_Nals", "cxVol_Comp", "cxVol_Scrm", "cxVol_Both"};
     for (int i = 0; i < 5; ++i) {
         auto* b = new QRadioButton(i == 0 ? "Beep" : "", page);
@@ -580,7 +532,7 @@ QWidget* TfDebugFrm::BuildVolume() {
     connect(cxRxAaf_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     connect(cxVolGain_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     auto* sub = new QGridLayout;
-    AddBar(page, sub, 0, *ControlsOf(ControlKind::VolumeFine).front()).bar->setToolTip("音量细调");
+    AddBar(page, sub, 0, *ControlsOf(ControlKind::VolumeFine).front());
     grid->addLayout(sub, 3, 0, 1, 5);
     grid->setRowStretch(4, 1);
     return page;
@@ -616,17 +568,16 @@ void TfDebugFrm::FormShow() {
 }
 
 void TfDebugFrm::SetupToneRows() {
+    // A CTCSS row's bar names the row's range in the hint of the window's language.
     const QString hint = findChild<QLabel*>("cxDctsHint")->text();
     const auto rows = ToneGroups();
-    for (const AlignControl* c : ControlsOf(ControlKind::ToneDeviation)) {
-        const int g = c->index;
+    for (int g = 0; g < kToneGroupCount; ++g) {
         const auto& row = rows[static_cast<std::size_t>(g)];
+        Bar& bar = BarOf(ControlKind::ToneDeviation, g);
         rowTones_[static_cast<std::size_t>(g)] = row.tone;
-        toneLabels_[static_cast<std::size_t>(g)]->setText(ToneCaption(g, row.tone));
-        toneLabels_[static_cast<std::size_t>(g)]->setToolTip(row.range);
-        BarOf(ControlKind::ToneDeviation, g)
-            .bar->setToolTip(g == kDcsRow ? QString("调整发射数字亚音频的频偏大小.")
-                                          : QString(hint).replace("%s", row.range));
+        bar.label->setText(ToneCaption(g, row.tone));
+        bar.label->setToolTip(row.range);
+        if (bar.control->hint.empty()) bar.bar->setToolTip(QString(hint).replace("%s", row.range));
     }
 }
 
@@ -653,9 +604,8 @@ void TfDebugFrm::EnableAdjustment(bool on) {
     cxBase_->setEnabled(on);
     for (QLabel* l : adjustLabels_)
         l->setEnabled(on);
-    cxVco_->setEnabled(on);
-    cxMid_->setEnabled(on);
-    cxPLL_->setEnabled(on);
+    for (QComboBox* box : baseLists_)
+        box->setEnabled(on);
     cxBand_->setEnabled(on);
     cxPtt_->setEnabled(on);
 }
@@ -685,35 +635,26 @@ void TfDebugFrm::ShowBarValue(Bar& bar, std::optional<std::uint8_t> value) {
     bar.field->setText(QString::number(bar.bar->value()));
 }
 
+void TfDebugFrm::LoadBars(std::initializer_list<AddressRule> rules) {
+    for (auto& [name, bar] : bars_)
+        if (std::find(rules.begin(), rules.end(), bar.control->rule) != rules.end())
+            ShowBarValue(bar, ValueOf(*bar.control));
+}
+
 void TfDebugFrm::LoadBaseValues() {
-    const TALL& all = state_.all;
-    powerLevel_ = std::min(AlignGet(all, align::kPowerLevel) & 0x07, 2);
-    const std::uint8_t f = AlignGet(all, align::kTestFlags);
-    bandwidth_ = (f & flags::kBandwidth) != 0 ? 1 : 0;
+    const TestSetup t = ReadTestSetup(state_.all);
+    powerLevel_ = t.powerLevel;
+    bandwidth_ = t.bandwidth;
     cxBand_->setText(findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text());
     SetIndicator(fD0_, bandwidth_ ? QColor(Qt::green) : QColor(Qt::darkCyan));
-    const int toneBits = (f >> 6) & 0x03;
-    cxTone_->setChecked(toneBits == 1);
-    cxDtmf_->setChecked(toneBits == 2);
-    if (toneBits == 1) {
-        const int hz = AlignGet(all, align::kTestTone) | AlignGet(all, align::kTestTone + 1) << 8;
-        cxVal_Tone_->setText(QString::number(hz >= 280 && hz <= 3500 ? hz : 1750));
-    } else if (toneBits == 2) {
-        const int index = AlignGet(all, align::kTestTone);
-        cxVal_Dtmf_->setCurrentIndex(index <= 15 ? index : 8);
-    }
-    const AudioPath path = PathOfFlags(f);
-    pathButtons_[static_cast<std::size_t>(path)]->setChecked(true);
-    squelchLevel_ = InRangeOr(AlignGet(all, align::kSquelchLevel), 0, 8, 4);
-
-    auto select = [](QComboBox* box, const QString& text) {
-        const int i = box->findText(text);
-        box->setCurrentIndex(i > 0 ? i : 0);
-    };
-    select(cxVco_, Q(FormatFixed(LittleEndian(all, align::kRefOsc, 4) / 1e6, 3)) + "MHz");
-    select(cxMid_, Q(FormatFixed(LittleEndian(all, align::kIntermediate, 3) / 1e5, 3)) + "MHz");
-    const int pll = AlignGet(all, align::kPll);
-    cxPLL_->setCurrentIndex(pll <= 1 ? pll + 1 : 0);
+    cxTone_->setChecked(t.tone);
+    cxDtmf_->setChecked(t.dtmf);
+    if (t.tone) cxVal_Tone_->setText(QString::number(t.toneHz));
+    if (t.dtmf) cxVal_Dtmf_->setCurrentIndex(t.dtmfIndex);
+    pathButtons_[static_cast<std::size_t>(t.path)]->setChecked(true);
+    squelchLevel_ = t.squelchLevel;
+    for (std::size_t i = 0; i < baseLists_.size(); ++i)
+        baseLists_[i]->setCurrentIndex(BaseSettingItem(state_.all, BaseSettings()[i]));
     LoadBatteryValues();
     // The markers show the levels under adjustment.
     for (auto& [name, bar] : bars_)
@@ -724,36 +665,30 @@ void TfDebugFrm::LoadBaseValues() {
 }
 
 void TfDebugFrm::LoadBatteryValues() {
-    for (auto& [name, bar] : bars_)
-        if (bar.control->kind == ControlKind::Battery) ShowBarValue(bar, ValueOf(*bar.control));
+    LoadBars({AddressRule::Fixed});
 }
 
 void TfDebugFrm::LoadSegmentValues() {
     BarsLoaded = false;
-    for (auto& [name, bar] : bars_) {
-        const AddressRule rule = bar.control->rule;
-        if (rule == AddressRule::Segment || rule == AddressRule::SegmentHalf ||
-            rule == AddressRule::SegmentBand)
-            ShowBarValue(bar, ValueOf(*bar.control));
+    LoadBars({AddressRule::Segment, AddressRule::SegmentHalf, AddressRule::SegmentBand});
+    for (auto& [name, bar] : bars_)
         bar.bar->setProperty("kvMoved", false);
-    }
     BarsLoaded = true;
 }
 
 void TfDebugFrm::LoadVolumeValues() {
     const bool was = Busy;
     Busy = true;
-    const char* hidden[] = {nullptr, "clVol_Nals", "clVol_Comp", "clVol_Scrm", "clVol_Both"};
+    // The captions of the paths come from hidden labels: cxVol_Nals takes clVol_Nals.
     const QString band = findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text();
-    for (int i = 1; i < 5; ++i)
-        pathButtons_[static_cast<std::size_t>(i)]->setText(findChild<QLabel*>(hidden[i])->text() + "-" +
-                                                           band);
+    for (std::size_t i = 1; i < pathButtons_.size(); ++i)
+        pathButtons_[i]->setText(findChild<QLabel*>("cl" + pathButtons_[i]->objectName().mid(2))->text() +
+                                 "-" + band);
     cxRxAaf_->setEnabled(Path() != AudioPath::Beep);
     const std::uint8_t level = ValueOf(*ControlsOf(ControlKind::VolumeLevel).front()).value_or(0xFF);
     cxRxAaf_->setCurrentIndex(level & 0x03);
     cxVolGain_->setCurrentIndex(level >> 5 & 0x07);
-    for (auto& [name, bar] : bars_)
-        if (bar.control->kind == ControlKind::VolumeFine) ShowBarValue(bar, ValueOf(*bar.control));
+    LoadBars({AddressRule::Volume});
     Busy = was;
 }
 
@@ -763,11 +698,10 @@ void TfDebugFrm::UpdateSensitivityHints() {
     const int u = f.size() > 2 ? f[2].digitValue() : -1;
     const QString head = f.left(2);
     for (int i = 0; i < 5; ++i) {
-        QLabel* l = senLabels_[static_cast<std::size_t>(i)];
-        l->setStyleSheet(u / 2 == i ? "color: blue;" : "");
-        BarOf(ControlKind::RxAdjust, i)
-            .bar->setToolTip(
-                QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz").arg(head).arg(2 * i).arg(2 * i + 1));
+        Bar& bar = BarOf(ControlKind::RxAdjust, i);
+        bar.label->setStyleSheet(u / 2 == i ? "color: blue;" : "");
+        bar.bar->setToolTip(
+            QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz").arg(head).arg(2 * i).arg(2 * i + 1));
     }
 }
 
@@ -893,15 +827,15 @@ void TfDebugFrm::WriteControlValue(const AlignControl& control, int value) {
         break;
     }
     case ControlKind::Squelch:
-        command = [level, a, one](protocol::AlignEngine& e) {
-            return e.WriteTwo(align::kSquelchLevel, level, a, one);
+    case ControlKind::Power: {
+        // The level under adjustment goes first, so the radio measures the level being set.
+        const int levelAddress =
+            control.kind == ControlKind::Squelch ? align::kSquelchLevel : align::kPowerLevel;
+        command = [levelAddress, level, a, one](protocol::AlignEngine& e) {
+            return e.WriteTwo(levelAddress, level, a, one);
         };
         break;
-    case ControlKind::Power:
-        command = [level, a, one](protocol::AlignEngine& e) {
-            return e.WriteTwo(align::kPowerLevel, level, a, one);
-        };
-        break;
+    }
     case ControlKind::ToneDeviation: {
         const auto tone = RowToneBytes(control.index);
         command = [tone, a, one](protocol::AlignEngine& e) {
@@ -921,27 +855,10 @@ void TfDebugFrm::WriteControlValue(const AlignControl& control, int value) {
 
 // ---- lists, buttons and pages -----------------------------------------------------------------
 
-void TfDebugFrm::BaseListChanged(QComboBox* box) {
-    if (Busy || box->currentIndex() <= 0) return;
-    if (box == cxPLL_) {
-        const std::array<std::uint8_t, 1> b = {static_cast<std::uint8_t>(box->currentIndex() - 1)};
-        SendValues(align::kPll, b);
-        return;
-    }
-    const double mhz = ParseDecimal(S(box->currentText().remove("MHz"))).value_or(0);
-    if (box == cxVco_) {
-        const auto hz = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e6));
-        const std::array<std::uint8_t, 4> b = {
-            static_cast<std::uint8_t>(hz), static_cast<std::uint8_t>(hz >> 8),
-            static_cast<std::uint8_t>(hz >> 16), static_cast<std::uint8_t>(hz >> 24)};
-        SendValues(align::kRefOsc, b);
-    } else {
-        const auto units = static_cast<std::uint32_t>(RoundHalfAway(mhz * 1e5));
-        const std::array<std::uint8_t, 3> b = {static_cast<std::uint8_t>(units),
-                                               static_cast<std::uint8_t>(units >> 8),
-                                               static_cast<std::uint8_t>(units >> 16)};
-        SendValues(align::kIntermediate, b);
-    }
+void TfDebugFrm::BaseListChanged(QComboBox* box, const BaseSetting& setting) {
+    if (Busy) return;
+    const std::vector<std::uint8_t> bytes = BaseSettingBytes(setting, box->currentIndex());
+    if (!bytes.empty()) SendValues(setting.address, bytes);
 }
 
 void TfDebugFrm::cxBandClick() {

@@ -76,6 +76,7 @@ class TfDebugFrm : public QDialog {
         QSlider* bar = nullptr;
         QLineEdit* field = nullptr;
         QFrame* marker = nullptr;
+        QLabel* label = nullptr;
         const AlignControl* control = nullptr;
     };
 
@@ -85,6 +86,9 @@ class TfDebugFrm : public QDialog {
     QWidget* BuildRxTx();
     QWidget* BuildVolume();
     Bar& AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control);
+    // Adds the pages to a tab widget and, walking the control table, the bar of each control on
+    // them on the next row of its page; returns how many bars each page got.
+    std::vector<int> AddBarPages(std::span<const AlignPage> pages, QTabWidget* tabs);
     void FormShow();
     void OnNotice(const protocol::AlignNotice& notice);
     // Runs a command of the engine over the open port; with `mayOpen` a closed port is opened first.
@@ -98,6 +102,8 @@ class TfDebugFrm : public QDialog {
     void SetupToneRows();
     void BuildSegmentLabels();
     void LoadAll();
+    // Shows the values of the bars whose address follows one of the rules.
+    void LoadBars(std::initializer_list<AddressRule> rules);
     void LoadBaseValues();
     void LoadBatteryValues();
     void LoadSegmentValues();
@@ -121,7 +127,7 @@ class TfDebugFrm : public QDialog {
     void TestToneClicked(QCheckBox* box);
     void RxTxPageChanged(int page);
     void VolumeListChanged();
-    void BaseListChanged(QComboBox* box);
+    void BaseListChanged(QComboBox* box, const BaseSetting& setting);
     void HideEditors();
     void SetIndicator(QFrame* frame, const QColor& color);
     void SaveFile(bool saveAs);
@@ -156,21 +162,15 @@ class TfDebugFrm : public QDialog {
 
     QWidget* cxAll_ = nullptr;
     QTabWidget* cxBase_ = nullptr;
-    QTabWidget* cxBatS_ = nullptr;
     QTabWidget* cxRxTx_ = nullptr;
-    QPushButton* cxDebug_ = nullptr;
     QPushButton* cxOver_ = nullptr;
     QPushButton* cxBand_ = nullptr;
     QPushButton* cxPtt_ = nullptr;
-    QPushButton* cxRead_ = nullptr;
-    QPushButton* cxWrite_ = nullptr;
     QFrame* fSTx_ = nullptr;
     QFrame* fD0_ = nullptr;
     QFrame* fTxAs_ = nullptr;
     QCheckBox* cxPromEs_ = nullptr;
-    QComboBox* cxVco_ = nullptr;
-    QComboBox* cxMid_ = nullptr;
-    QComboBox* cxPLL_ = nullptr;
+    std::vector<QComboBox*> baseLists_; // the lists of BaseSettings(), in its order
     QWidget* pValue_ = nullptr;
     std::vector<QLabel*> adjustLabels_;
     QLineEdit* cxBat_1_ = nullptr;
@@ -179,11 +179,9 @@ class TfDebugFrm : public QDialog {
     QLineEdit* cxVox_2_ = nullptr;
     QLabel* cxBat_Hint_ = nullptr;
     QLabel* cxRxTx_Hint_ = nullptr;
-    QWidget* tpRxTx_ = nullptr;
     std::vector<QLabel*> segmentLabels_;
     QRadioButton* cxSql_Hv_ = nullptr;
     QRadioButton* cxPwr_Hv_ = nullptr;
-    std::vector<QLabel*> senLabels_;
     QCheckBox* cxTone_ = nullptr;
     QCheckBox* cxDtmf_ = nullptr;
     QLineEdit* cxVal_Tone_ = nullptr;

@@ -79,6 +79,20 @@ constexpr const char* kStandardDcs[] = {
     "627", "631", "632", "645", "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754",
 };
 
+// The pages of bars, in the order of their tabs.
+constexpr std::array<AlignPage, 3> kBatteryPages = {{
+    {"cpBatCmp", "Compare", 0, 1},
+    {"cpBatSmp", "Sampling", 0, 1},
+    {"cpBatDsp", "Display", 0, 1},
+}};
+constexpr std::array<AlignPage, 5> kRxTxPages = {{
+    {"cpRxSql", "Rx Squelch", 0, -1},
+    {"cpRxSen", "Rx Adjust", 0, 0},
+    {"cpTxPwr", "Tx Power", 0, 1},
+    {"cpTxMod", "Tx Mod", 0, 2},
+    {"cpTxCts", "Tx CTCSS/DCS", 11, -1},
+}};
+
 // The entry code's letters and digits; assembled byte by byte when asked for.
 constexpr char kEntryLetters[] = {'K', 'V', 'A', 'D', 'J'};
 constexpr int kEntryNumber = 208;
@@ -132,6 +146,22 @@ int VolumeBase(AudioPath path, int bandwidth) {
     if (path == AudioPath::Beep) return align::kVolume;
     const int wide = bandwidth != 0 ? 1 : 0;
     return align::kVolume + 8 * wide + 2 * static_cast<int>(path);
+}
+
+TestSetup ReadTestSetup(const TALL& all) {
+    TestSetup t;
+    const std::uint8_t f = AlignGet(all, align::kTestFlags);
+    t.bandwidth = (f & flags::kBandwidth) != 0 ? 1 : 0;
+    t.path = PathOfFlags(f);
+    // Both switches set at once is neither.
+    t.tone = (f & (flags::kTone | flags::kDtmf)) == flags::kTone;
+    t.dtmf = (f & (flags::kTone | flags::kDtmf)) == flags::kDtmf;
+    const int word = AlignGet(all, align::kTestTone) | AlignGet(all, align::kTestTone + 1) << 8;
+    if (t.tone && word >= 280 && word <= 3500) t.toneHz = word;
+    if (t.dtmf && AlignGet(all, align::kTestTone) <= 15) t.dtmfIndex = AlignGet(all, align::kTestTone);
+    t.squelchLevel = InRangeOr(AlignGet(all, align::kSquelchLevel), 0, 8, 4);
+    t.powerLevel = std::min(AlignGet(all, align::kPowerLevel) & 0x07, 2);
+    return t;
 }
 
 std::uint8_t AlignGet(const TALL& all, int a) {
@@ -254,41 +284,49 @@ std::span<const AlignControl> AlignControls() {
     static const std::vector<AlignControl> table = [] {
         std::vector<AlignControl> v;
         auto add = [&v](std::string name, ControlKind kind, AddressRule rule, int base, int halfStep,
-                        int index, int min, int max, bool marker, std::string caption) {
-            v.push_back(
-                {std::move(name), kind, rule, base, halfStep, index, min, max, marker, std::move(caption)});
+                        int index, int min, int max, std::string marker, std::string caption,
+                        std::string page, std::string hint) {
+            v.push_back({std::move(name), kind, rule, base, halfStep, index, min, max, std::move(marker),
+                         std::move(caption), std::move(page), std::move(hint)});
         };
         const auto s = [](int i) { return std::to_string(i); };
         for (const BatteryValue& b : kBattery) {
             // The sampling error is the one signed battery value.
             const bool signedValue = b.address == align::kSamplingError;
             add(b.control, ControlKind::Battery, AddressRule::Fixed, b.address, 0,
-                b.address - align::kBattery, signedValue ? -128 : 0, signedValue ? 127 : 255, false, b.name);
+                b.address - align::kBattery, signedValue ? -128 : 0, signedValue ? 127 : 255, "", b.name,
+                kBatteryPages[static_cast<std::size_t>(b.page)].name, b.hint);
         }
         for (int i = 0; i < 9; ++i)
             add("Sql" + s(i + 1), ControlKind::Squelch, AddressRule::SegmentHalf, align::kSquelchLow + i,
-                align::kSquelchHighOffset, i, 0, 255, true, "Squelch Lv" + s(i + 1));
+                align::kSquelchHighOffset, i, 0, 255, "fSql" + s(i + 1), "Squelch Lv" + s(i + 1), "cpRxSql",
+                "调整接收信号静噪级别的门限.");
         for (int i = 0; i < 5; ++i)
             add("Sen" + s(i + 1), ControlKind::RxAdjust, AddressRule::Segment, align::kRxAdjust + i, 0, i, 0,
-                255, false, "Adjust [" + s(2 * i) + "-" + s(2 * i + 1) + "]");
+                255, "", "Adjust [" + s(2 * i) + "-" + s(2 * i + 1) + "]", "cpRxSen", "");
         const char* powers[] = {"Power-Low", "Power-Middle", "Power-High"};
         for (int i = 0; i < 3; ++i)
             add("Pwr" + s(i), ControlKind::Power, AddressRule::SegmentHalf, align::kPowerLow + i,
-                align::kPowerHighOffset, i, 0, 255, true, powers[i]);
-        add("TxMods", ControlKind::Modulation, AddressRule::SegmentBand, align::kVoiceMod, 0, 0, 1, 255,
-            false, "Voice Mod");
-        add("TxTone", ControlKind::Modulation, AddressRule::SegmentBand, align::kToneMod, 0, 1, 1, 255, false,
-            "Tone Mod");
-        add("TxDtmf", ControlKind::Modulation, AddressRule::SegmentBand, align::kDtmfMod, 0, 2, 1, 255, false,
-            "DTMF Mod");
+                align::kPowerHighOffset, i, 0, 255, "FPwr_" + s(i), powers[i], "cpTxPwr",
+                "功率-" + s(i) + ":调整发射时选择 [" + s(i) + "级] 功率所对应的功率大小.");
+        add("TxMods", ControlKind::Modulation, AddressRule::SegmentBand, align::kVoiceMod, 0, 0, 1, 255, "",
+            "Voice Mod", "cpTxMod", "MOD调制:调整MOD发射调制大小,具有宽窄带之分.");
+        add("TxTone", ControlKind::Modulation, AddressRule::SegmentBand, align::kToneMod, 0, 1, 1, 255, "",
+            "Tone Mod", "cpTxMod", "单音调制:调整发射单音信号调制大小,具有宽窄带之分.");
+        add("TxDtmf", ControlKind::Modulation, AddressRule::SegmentBand, align::kDtmfMod, 0, 2, 1, 255, "",
+            "DTMF Mod", "cpTxMod", "DTMF调制:调整发射DTMF调制大小,具有宽窄带之分.");
         for (int g = 0; g < kToneGroupCount; ++g) {
             const ToneGroup& row = kToneGroups[static_cast<std::size_t>(g)];
-            add(std::string("TxCts") + (g < 10 ? "0" : "") + s(g), ControlKind::ToneDeviation,
-                AddressRule::SegmentBand, row.code, 0, g, 0, 255, true,
-                std::string(row.tone) + (g == kDcsRow ? "" : "Hz"));
+            const std::string name = std::string("TxCts") + (g < 10 ? "0" : "") + s(g);
+            // A CTCSS row's hint names its range in the window's language.
+            add(name, ControlKind::ToneDeviation, AddressRule::SegmentBand, row.code, 0, g, 0, 255,
+                "f" + name, std::string(row.tone) + (g == kDcsRow ? "" : "Hz"), "cpTxCts",
+                g == kDcsRow ? "调整发射数字亚音频的频偏大小." : "");
         }
-        add("VolFine", ControlKind::VolumeFine, AddressRule::Volume, 1, 0, 0, 0, 255, false, "Vol FNG");
-        add("VolLevel", ControlKind::VolumeLevel, AddressRule::Volume, 0, 0, 0, 0, 255, false, "");
+        add("VolFine", ControlKind::VolumeFine, AddressRule::Volume, 1, 0, 0, 0, 255, "", "Vol FNG",
+            "cxVolSw", "音量细调");
+        add("VolLevel", ControlKind::VolumeLevel, AddressRule::Volume, 0, 0, 0, 0, 255, "", "", "cxVolSw",
+            "");
         return v;
     }();
     return table;
@@ -314,6 +352,62 @@ int ControlAddress(const AlignControl& control, const ControlPosition& position)
         return VolumeBase(position.path, position.bandwidth) + control.base;
     }
     return control.base;
+}
+
+std::span<const AlignPage> BatteryPages() {
+    return kBatteryPages;
+}
+
+std::span<const AlignPage> RxTxPages() {
+    return kRxTxPages;
+}
+
+std::span<const BaseSetting> BaseSettings() {
+    static const std::array<BaseSetting, 3> settings = {{
+        {"cxVco",
+         "Vco",
+         align::kRefOsc,
+         4,
+         1000000,
+         {"<Selected>", "12.800MHz", "13.000MHz", "14.400MHz", "16.800MHz", "19.200MHz", "19.800MHz",
+          "20.250MHz", "20.950MHz", "26.000MHz", "38.400MHz"}},
+        {"cxMid",
+         "IF",
+         align::kIntermediate,
+         3,
+         100000,
+         {"<Selected>", "49.950MHz", "47.250MHz", "45.100MHz", "45.000MHz", "38.850MHz", "29.250MHz",
+          "26.450MHz", "25.550MHz", "21.700MHz", "21.400MHz", "20.250MHz", "19.650MHz", "10.700MHz"}},
+        {"cxPLL", "Pll", align::kPll, 1, 0, {"<Selected>", "LMX2332", "LMX2330"}},
+    }};
+    return settings;
+}
+
+int BaseSettingItem(const TALL& all, const BaseSetting& setting) {
+    std::uint32_t v = 0;
+    for (int i = setting.size - 1; i >= 0; --i)
+        v = v * 256 + AlignGet(all, setting.address + i);
+    const int count = static_cast<int>(setting.items.size());
+    if (setting.unitsPerMHz == 0)
+        return v + 1 < static_cast<std::uint32_t>(count) ? static_cast<int>(v) + 1 : 0;
+    const std::string text = FormatFixed(static_cast<double>(v) / setting.unitsPerMHz, 3) + "MHz";
+    for (int i = 1; i < count; ++i)
+        if (setting.items[static_cast<std::size_t>(i)] == text) return i;
+    return 0;
+}
+
+std::vector<std::uint8_t> BaseSettingBytes(const BaseSetting& setting, int item) {
+    if (item <= 0 || item >= static_cast<int>(setting.items.size())) return {};
+    std::uint32_t v = static_cast<std::uint32_t>(item - 1);
+    if (setting.unitsPerMHz != 0) {
+        std::string text = setting.items[static_cast<std::size_t>(item)];
+        text.erase(text.size() - 3); // "MHz"
+        v = static_cast<std::uint32_t>(RoundHalfAway(ParseDecimal(text).value_or(0) * setting.unitsPerMHz));
+    }
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < setting.size; ++i, v >>= 8)
+        bytes.push_back(static_cast<std::uint8_t>(v));
+    return bytes;
 }
 
 } // namespace kv

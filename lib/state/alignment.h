@@ -79,6 +79,19 @@ AudioPath PathOfFlags(std::uint8_t flagsByte);
 // Base address of the (level, fine) volume pair of an audio path at a bandwidth.
 int VolumeBase(AudioPath path, int bandwidth);
 
+// What the radio does while it is measured, as the local copy holds it (addresses 4..8).
+struct TestSetup {
+    int bandwidth = 0; // 0 narrow, 1 wide
+    AudioPath path = AudioPath::Normal;
+    bool tone = false;    // the single tone is on
+    bool dtmf = false;    // a DTMF digit is on
+    int toneHz = 1750;    // with tone: its frequency, 1750 for a stored one outside 280..3500
+    int dtmfIndex = 8;    // with dtmf: its digit, 8 for a stored index above 15
+    int squelchLevel = 4; // level under adjustment 0..8; 4 for a stored one outside
+    int powerLevel = 0;   // level under adjustment 0..2; a stored one above is 2
+};
+TestSetup ReadTestSetup(const TALL& all);
+
 // Local copy at alignment address a (0..287). Addresses outside it read as 0xFF.
 std::uint8_t AlignGet(const TALL& all, int a);
 // Stores into the local copy; addresses outside 0..287 are never written into the image.
@@ -211,8 +224,10 @@ struct AlignControl {
     int index;    // level, sub-range, tone row or battery position within its kind
     int min;      // range of the bar
     int max;
-    bool marker; // the bar shows whether its level or row is the one under adjustment
+    std::string marker; // object name of the frame that shows its level or row is under adjustment; "" none
     std::string caption;
+    std::string page; // object name of the page its bar stands on
+    std::string hint; // fixed hint of its bar; "" where the window makes it (receive adjust, CTCSS rows)
 };
 
 // Every control of the window, grouped by kind in the order the window shows them.
@@ -221,5 +236,33 @@ std::span<const AlignControl> AlignControls();
 const AlignControl* FindControl(std::string_view name);
 // The alignment address a control stands for at a position.
 int ControlAddress(const AlignControl& control, const ControlPosition& position);
+
+// A page of bars: the controls whose page it is, one row each, in table order.
+struct AlignPage {
+    const char* name;    // object name; the language files translate its tab caption by it
+    const char* caption; // caption of its tab
+    int columnRows;      // bars in a column before the next column begins; 0 for one column
+    int stretchAfter;    // the row that many rows below the bars takes the spare height; -1 for none
+};
+// The three pages of the battery tab.
+std::span<const AlignPage> BatteryPages();
+// The receive and transmit pages: squelch, receive adjust, power, modulation, CTCSS/DCS deviation.
+std::span<const AlignPage> RxTxPages();
+
+// A list of the Base Sets page: a number stored at an address, shown as the item of its text.
+struct BaseSetting {
+    const char* name;               // object name of the list; its label is "l" + name
+    const char* label;              // caption of its label
+    int address;                    // first byte of the number, little-endian
+    int size;                       // bytes of the number
+    int unitsPerMHz;                // an item "12.800MHz" stores 12.8 times this; 0: the item index less one
+    std::vector<std::string> items; // "<Selected>" first: a stored number no item shows
+};
+// Reference oscillator, intermediate frequency, synthesiser chip.
+std::span<const BaseSetting> BaseSettings();
+// The item of the stored number; 0 ("<Selected>") for a number no item has.
+int BaseSettingItem(const TALL& all, const BaseSetting& setting);
+// The bytes an item stores (setting.size of them); empty for "<Selected>" or an index off the list.
+std::vector<std::uint8_t> BaseSettingBytes(const BaseSetting& setting, int item);
 
 } // namespace kv

@@ -263,6 +263,83 @@ TEST_F(DebugWindow, BarsIgnoreKeysAndTypedValuesAreLimited) {
     EXPECT_EQ(negative[1][4 + 2], 0x80);
 }
 
+struct BaseListCase {
+    const char* list;
+    int item;
+    Bytes write; // the write frame between entry code and closing frame; empty: nothing is sent
+};
+
+TEST_F(DebugWindow, BaseSetsListsWriteTheChosenItem) {
+    const BaseListCase cases[] = {
+        {"cxVco", 10, {'X', 0x00, 16, 0x04, 0x00, 0xF0, 0x49, 0x02}}, // 38.400 MHz in Hz
+        {"cxMid", 13, {'X', 0x00, 20, 0x03, 0xB0, 0x53, 0x10}},       // 10.700 MHz in 10 Hz
+        {"cxPLL", 2, {'X', 0x00, 23, 0x01, 0x01}},
+        {"cxPLL", 0, {}}, // "<Selected>"
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.item));
+        auto* list = Find<QComboBox>(c.list);
+        const auto frames = Sent([&] {
+            list->setCurrentIndex(c.item);
+            emit list->activated(c.item);
+        });
+        if (c.write.empty()) {
+            EXPECT_TRUE(frames.empty());
+            continue;
+        }
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[1], c.write);
+    }
+}
+
+struct SampleCase {
+    const char* button;
+    bool vox;           // the voice-operation sample instead of the battery's
+    const char* field1; // fields that show the sample, or the value field of the stored battery value
+    const char* text1;
+    const char* field2;
+    const char* text2;
+    int address; // alignment address that takes the sample; -1 for a sample that is only shown
+};
+
+TEST_F(DebugWindow, SamplingButtonsShowOrStoreWhatTheRadioSampled) {
+    const SampleCase cases[] = {
+        {"cxBat", false, "cxBat_1", "18", "cxBat_2", "52", -1},
+        {"cxVox", true, "cxVox_1", "86", "cxVox_2", "120", -1},
+        {"cxBat0", false, "ceBat0", "52", nullptr, nullptr, 27},
+        {"cxBat6", false, "ceBat6", "52", nullptr, nullptr, 33},
+        {"cxBaS1", false, "ceBaS1", "52", nullptr, nullptr, 34},
+        {"cxBaS4", false, "ceBaS4", "52", nullptr, nullptr, 37},
+    };
+    Open();
+    service_.setBatterySample(0x12, 0x34);
+    service_.setVoxSample(0x56, 0x78);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        if (c.address >= 0) kv::AlignPut(state_.all, c.address, 0x00);
+        const auto frames = Sent([&] { Find<QPushButton>(c.button)->click(); });
+        ASSERT_GE(frames.size(), 3u);
+        EXPECT_EQ(frames[0], Code());
+        EXPECT_EQ(frames[1], c.vox ? (Bytes{'V', 'O', 'X', 'V'}) : (Bytes{'Z', 'B', 'A', 'T'}));
+        EXPECT_EQ(Find<QLineEdit>(c.field1)->text(), c.text1);
+        if (c.field2) {
+            EXPECT_EQ(Find<QLineEdit>(c.field2)->text(), c.text2);
+        }
+        if (c.address >= 0) {
+            // The sample becomes the value and the whole battery block goes to the radio.
+            EXPECT_EQ(kv::AlignGet(state_.all, c.address), 0x34);
+            EXPECT_EQ(service_.Value(*radio_, c.address), 0x34);
+            EXPECT_EQ(frames[frames.size() - 2].size(), 18u);
+        }
+    }
+    // The two resistor values cannot be sampled; the pull-up's button sends nothing.
+    EXPECT_FALSE(Find<QPushButton>("cxBaV2")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("cxBaV3")->isEnabled());
+    ASSERT_TRUE(Find<QPushButton>("cxBaV1")->isEnabled());
+    EXPECT_TRUE(Sent([&] { Find<QPushButton>("cxBaV1")->click(); }).empty());
+}
+
 TEST_F(DebugWindow, ToneRowInputRules) {
     Open();
     w_->SelectToneRow(0);
