@@ -90,6 +90,7 @@ class MainServices {
     // After CurrentChannel changed: selects its tree node, then does what `follow` says.
     virtual void SyncChannelSelection(ChannelFollow follow) = 0;
     virtual void UpdateStatus() = 0;
+    // Runs a command as its menu entry, tool button or tree node does.
     virtual void RunCommand(Command command) = 0;
     // Parent for modal windows.
     virtual QWidget* mainWindow() = 0;
