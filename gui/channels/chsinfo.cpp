@@ -52,8 +52,6 @@ constexpr std::pair<const char*, const char*> kCommandTexts[] = {
     {"clPasteBeyond", "Nothing was pasted: the text holds %1 channels, but from channel %2 on only %3 fit."},
     {"clInsertFull", "Channel %1 is in use and would be lost. Nothing was inserted."},
 };
-// Tag of a list whose item 0 only is translated.
-constexpr int kTranslateFirstItemOnly = -3;
 
 QStringList ToQ(const std::vector<std::string>& items) {
     QStringList out;
@@ -101,20 +99,13 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
         if (box->objectName() == "cxCall") cxCall = box;
     }
     cxDQTv->addItem("None");
-    cxDQTv->setProperty("kvTag", kTranslateFirstItemOnly);
+    SetItemTexts(cxDQTv, ItemTexts::FirstOnly);
     cxCall->addItem("None");
 
-    clNone = new QLabel("None", this);
-    clNone->setObjectName("clNone");
-    clNone->hide();
+    clNone = AddHiddenText(this, "clNone", "None");
     // Names of undo steps and the texts of the channel commands.
-    for (const auto& [name, text] : kCommandTexts) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(name);
-        label->hide();
-        texts_.push_back(label);
-    }
-    clChange = Text("clChange");
+    for (const auto& [name, text] : kCommandTexts)
+        AddHiddenText(this, name, text);
     cxTailColor = new QLabel(this);
     cxTailColor->setObjectName("cxTailColor");
     QPalette blue = cxTailColor->palette();
@@ -145,12 +136,12 @@ TfChsInfo::TfChsInfo(AppState& state, MainServices& main, QWidget* parent)
     setFocusProxy(ChValue);
 
     model_->onFreqMessage = [this](FreqCheck check) { ShowFreqMessage(check); };
-    model_->onStored = [this] { main_.SyncChannelSelection(2); };
+    model_->onStored = [this] { main_.SyncChannelSelection(ChannelFollow::ReloadEdit); };
     model_->onChanged = [this](int n, int id) {
         const int column = model_->ColumnOf(id);
         const QString title =
             column >= 0 ? model_->Columns()[static_cast<std::size_t>(column)].title : QString();
-        main_.RecordChange(clChange->text().arg(title.simplified()).arg(n));
+        main_.RecordChange(HiddenText(this, "clChange").arg(title.simplified()).arg(n));
     };
     model_->onError = [this](const QString& text) {
         ShowMessageBox(state_, Q(state_.lang.Confirmation), text, kMsgOk, this);
@@ -178,12 +169,6 @@ QComboBox* TfChsInfo::AddList(const char* name, const QStringList& items) {
     box->addItems(items);
     box->hide();
     return box;
-}
-
-QLabel* TfChsInfo::Text(const char* name) const {
-    for (QLabel* label : texts_)
-        if (label->objectName() == QLatin1String(name)) return label;
-    return nullptr;
 }
 
 QString TfChsInfo::noneText() const {
@@ -301,13 +286,13 @@ void TfChsInfo::ChValueSelectCell(const QModelIndex& current) {
     const int n = ChsInfoModel::ChannelOfRow(current.row());
     if (state_.all.CurrentChannel == n) return;
     state_.all.CurrentChannel = n;
-    main_.SyncChannelSelection(2);
+    main_.SyncChannelSelection(ChannelFollow::ReloadEdit);
 }
 
 void TfChsInfo::ChValueDblClickCell(const QModelIndex& index) {
     if (!index.isValid() || model_->ColumnId(index.column()) != kColumnMore) return;
     state_.all.CurrentChannel = ChsInfoModel::ChannelOfRow(index.row());
-    main_.SyncChannelSelection(1);
+    main_.SyncChannelSelection(ChannelFollow::ShowEdit);
 }
 
 void TfChsInfo::ShowFreqMessage(FreqCheck check) {
@@ -397,7 +382,7 @@ void TfChsInfo::ChannelsChanged(const QString& label, int current) {
         ChValue->setCurrentIndex(model_->index(ChsInfoModel::RowOfChannel(current), column));
         state_.all.CurrentChannel = current;
     }
-    main_.SyncChannelSelection(2);
+    main_.SyncChannelSelection(ChannelFollow::ReloadEdit);
     main_.RecordChange(label);
 }
 
@@ -416,32 +401,31 @@ void TfChsInfo::PasteRows() {
         for (const PasteProblem& p : result.problems) {
             switch (p.kind) {
             case PasteProblem::Kind::NoTitles:
-                lines << Text("clPasteNoTitles")->text();
+                lines << HiddenText(this, "clPasteNoTitles");
                 break;
             case PasteProblem::Kind::BeyondLastChannel:
-                lines << Text("clPasteBeyond")
-                             ->text()
+                lines << HiddenText(this, "clPasteBeyond")
                              .arg(p.rows)
                              .arg(first)
                              .arg(state_.all.ChannelCount - first + 1);
                 break;
             case PasteProblem::Kind::UnknownColumn:
-                lines << Text("clPasteColumn")->text().arg(Q(p.title));
+                lines << HiddenText(this, "clPasteColumn").arg(Q(p.title));
                 break;
             case PasteProblem::Kind::BadCell:
-                lines << Text("clPasteCell")->text().arg(p.channel).arg(Q(p.title), Q(p.text));
+                lines << HiddenText(this, "clPasteCell").arg(p.channel).arg(Q(p.title), Q(p.text));
                 break;
             }
         }
         const bool cells =
             !result.problems.empty() && (result.problems[0].kind == PasteProblem::Kind::BadCell ||
                                          result.problems[0].kind == PasteProblem::Kind::UnknownColumn);
-        if (cells) lines.prepend(Text("clPasteBad")->text());
+        if (cells) lines.prepend(HiddenText(this, "clPasteBad"));
         ShowText(lines.join('\n'));
         return;
     }
     if (result.outOfBand) ShowFreqMessage(FreqCheck::OutOfBand);
-    ChannelsChanged(Text("clPaste")->text().arg(result.channels), first);
+    ChannelsChanged(HiddenText(this, "clPaste").arg(result.channels), first);
 }
 
 bool TfChsInfo::RunEditCommand(EditCommand command) {
@@ -457,7 +441,7 @@ bool TfChsInfo::RunEditCommand(EditCommand command) {
         const std::vector<int> channels = SelectedChannels();
         CopyRows();
         ClearChannels(state_.all, channels);
-        ChannelsChanged(Text("clCut")->text().arg(channels.size()), n);
+        ChannelsChanged(HiddenText(this, "clCut").arg(channels.size()), n);
         return true;
     }
     case EditCommand::Paste:
@@ -466,11 +450,11 @@ bool TfChsInfo::RunEditCommand(EditCommand command) {
     case EditCommand::Delete: {
         const std::vector<int> channels = SelectedChannels();
         if (ShowMessageBox(state_, Q(state_.lang.Confirmation),
-                           Text("clAskClear")->text().arg(channels.size()), kMsgYesNo,
+                           HiddenText(this, "clAskClear").arg(channels.size()), kMsgYesNo,
                            main_.mainWindow()) != kResultYes)
             return true;
         ClearChannels(state_.all, channels);
-        ChannelsChanged(Text("clClear")->text().arg(channels.size()), n);
+        ChannelsChanged(HiddenText(this, "clClear").arg(channels.size()), n);
         return true;
     }
     case EditCommand::MoveUp:
@@ -479,19 +463,19 @@ bool TfChsInfo::RunEditCommand(EditCommand command) {
         const int other = up ? n - 1 : n + 1;
         if (other < 1 || other > last) return true;
         SwapChannels(state_.all, n, other);
-        ChannelsChanged(Text(up ? "clMoveUp" : "clMoveDown")->text().arg(n), other);
+        ChannelsChanged(HiddenText(this, up ? "clMoveUp" : "clMoveDown").arg(n), other);
         return true;
     }
     case EditCommand::InsertChannel:
         if (!InsertChannel(state_.all, n)) {
-            ShowText(Text("clInsertFull")->text().arg(last));
+            ShowText(HiddenText(this, "clInsertFull").arg(last));
             return true;
         }
-        ChannelsChanged(Text("clInsert")->text().arg(n), n);
+        ChannelsChanged(HiddenText(this, "clInsert").arg(n), n);
         return true;
     case EditCommand::RemoveChannel:
         RemoveChannel(state_.all, n);
-        ChannelsChanged(Text("clRemove")->text().arg(n), n);
+        ChannelsChanged(HiddenText(this, "clRemove").arg(n), n);
         return true;
     }
     return false;

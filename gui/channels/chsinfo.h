@@ -82,9 +82,6 @@ class TfChsInfo : public TfChildWindow {
     QComboBox* cxDQTv = nullptr;
     QComboBox* cxCall = nullptr;
     QLabel* clNone = nullptr;
-    QLabel* clChange = nullptr;
-    std::vector<QLabel*> texts_;
-    QLabel* Text(const char* name) const;
     QLabel* cxTailColor = nullptr;
     std::vector<QComboBox*> lists_;
     int selRow_ = 0;

@@ -88,7 +88,7 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
         // A typed tone is read as typed: no list item completes it.
         list->setCompleter(nullptr);
         list->addItem(QStringLiteral("None"));
-        list->setProperty("kvTag", kTagFirstItem);
+        SetItemTexts(list, ItemTexts::FirstOnly);
         connect(list, &QComboBox::editTextChanged, this, [this, list] { cxToneChanged(list); });
         connect(list->lineEdit(), &QLineEdit::editingFinished, this, [this, list] { cxToneEditDone(list); });
         return list;
@@ -98,7 +98,7 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
         return list;
     };
 
-    cxIndex = MakeList(this, "cxIndex", {}, kTagNoItems);
+    cxIndex = MakeList(this, "cxIndex", {}, ItemTexts::None);
     connect(cxIndex, &QComboBox::currentIndexChanged, this, [this] { cxIndexPropertiesChange(); });
     addRow("lIndex", "Channel No.", cxIndex);
     cxRx_Freq = makeFreqEdit("cxRx_Freq");
@@ -123,9 +123,9 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
     addRow("lTail", "Tail Elimination", cxTail);
     cxPtts = saveOnChange(MakeList(this, "cxPtts", {"None", "BOT", "EOT", "Both"}));
     addRow("lPtts", "PTT ID", cxPtts);
-    cxCall1 = saveOnChange(MakeList(this, "cxCall1", {"None"}, kTagFirstItem));
+    cxCall1 = saveOnChange(MakeList(this, "cxCall1", {"None"}, ItemTexts::FirstOnly));
     addRow("lCall1", "Call-1", cxCall1);
-    cxCall2 = saveOnChange(MakeList(this, "cxCall2", {"None"}, kTagFirstItem));
+    cxCall2 = saveOnChange(MakeList(this, "cxCall2", {"None"}, ItemTexts::FirstOnly));
     addRow("lCall2", "Call-2", cxCall2);
 
     auto makeCheck = [this](const char* name, const char* caption) {
@@ -144,13 +144,9 @@ TfInfoEdit::TfInfoEdit(AppState& state, MainServices& main, QWidget* parent)
     cxScrm = makeCheck("cxScrm", "Scrambler");
     for (QCheckBox* hidden : {cxVoxEn, cxComp, cxScrm})
         hidden->hide();
-    lNone = new QLabel(QStringLiteral("None"), this);
-    lNone->setObjectName("lNone");
-    lNone->hide();
+    lNone = AddHiddenText(this, "lNone", QStringLiteral("None"));
     // Name of an undo step: the control's label and the channel.
-    clChange = new QLabel(QStringLiteral("%1 of channel %2"), this);
-    clChange->setObjectName("clChange");
-    clChange->hide();
+    clChange = AddHiddenText(this, "clChange", QStringLiteral("%1 of channel %2"));
     layout->addWidget(page);
 
     auto* buttons = new QHBoxLayout;
@@ -328,7 +324,7 @@ void TfInfoEdit::SaveChannel(const QWidget* control) {
         write(kFieldScrambler, tick(cxScrm));
     }
     all.Modified = 1;
-    main_.RefreshChildren(0);
+    main_.RefreshChildren(Refresh::CurrentChannelRow);
     // One undo step per control and channel: a tone typed key by key is one change.
     main_.RecordChange(clChange->text().arg(ControlLabel(control)).arg(n),
                        objectName() + '/' + control->objectName() + '/' + QString::number(n));
@@ -419,7 +415,7 @@ void TfInfoEdit::eSendPropertiesEditValueChanged() {
 void TfInfoEdit::cxIndexPropertiesChange() {
     if (Loading || cxIndex->currentIndex() < 0) return;
     state_.all.CurrentChannel = cxIndex->currentIndex() + 1;
-    main_.SyncChannelSelection(0);
+    main_.SyncChannelSelection(ChannelFollow::TreeOnly);
     LoadChannel();
 }
 

@@ -33,6 +33,9 @@ namespace kv::gui {
 
 namespace {
 
+// The dynamic property that carries a list's ItemTexts mark.
+constexpr const char* kItemTextsProperty = "kvTag";
+
 // Widths and heights of the message window's fixed layout.
 constexpr int kMessagePanelHeight = 130;
 constexpr int kIconPanelWidth = 68;
@@ -121,14 +124,9 @@ class TfMessageBox : public QDialog {
         // Hidden labels that only carry the translatable button texts and the caption.
         const std::array<const char*, 5> names = {"cl00", "cl01", "cl02", "cl03", "cl04"};
         const std::array<const char*, 5> texts = {"Ok", "Cancel", "Yes", "No", "Retry"};
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            texts_[i] = new QLabel(texts[i], this);
-            texts_[i]->setObjectName(names[i]);
-            texts_[i]->hide();
-        }
-        clTitle_ = new QLabel(caption, this);
-        clTitle_->setObjectName("clTitle");
-        clTitle_->hide();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            texts_[i] = AddHiddenText(this, names[i], texts[i]);
+        clTitle_ = AddHiddenText(this, "clTitle", caption);
 
         result_ = kind;
         SetUp();
@@ -261,18 +259,18 @@ class SectionTexts {
 };
 
 void TranslateItems(const SectionTexts& texts, QComboBox* box) {
-    const int tag = box->property("kvTag").isValid() ? box->property("kvTag").toInt() : 0;
-    if (tag == -2) return;
+    const ItemTexts which = ItemTextsOf(box);
+    if (which == ItemTexts::None) return;
     const QString name = box->objectName();
     const int selected = box->currentIndex();
-    const int count = tag == -3 ? std::min(1, box->count()) : box->count();
+    const int count = which == ItemTexts::FirstOnly ? std::min(1, box->count()) : box->count();
     for (int i = 0; i < count; ++i)
         box->setItemText(i, texts.Get(name + "." + QString::number(i), box->itemText(i)));
     box->setCurrentIndex(selected);
 }
 
 void TranslateItems(const SectionTexts& texts, QListWidget* list) {
-    if (list->property("kvTag").isValid() && list->property("kvTag").toInt() == -2) return;
+    if (ItemTextsOf(list) == ItemTexts::None) return;
     const QString name = list->objectName();
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setText(texts.Get(name + "." + QString::number(i), list->item(i)->text()));
@@ -360,6 +358,27 @@ template <typename F> void ForEachOwned(QObject* parent, F&& f) {
 }
 
 } // namespace
+
+void SetItemTexts(QWidget* list, ItemTexts which) {
+    list->setProperty(kItemTextsProperty, static_cast<int>(which));
+}
+
+ItemTexts ItemTextsOf(const QWidget* list) {
+    const QVariant mark = list->property(kItemTextsProperty);
+    return mark.isValid() ? static_cast<ItemTexts>(mark.toInt()) : ItemTexts::All;
+}
+
+QLabel* AddHiddenText(QWidget* parent, const QString& name, const QString& englishText) {
+    auto* label = new QLabel(englishText, parent);
+    label->setObjectName(name);
+    label->hide();
+    return label;
+}
+
+QString HiddenText(const QWidget* parent, const QString& name) {
+    const auto* label = parent->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+    return label ? label->text() : QString();
+}
 
 int ShowMessageBox(AppState& state, const QString& caption, const QString& text, int kind, QWidget* parent) {
     if (state.hooks.message) return state.hooks.message(caption, text, kind);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace kv::gui {
@@ -27,8 +28,26 @@ void ShowConfirmation(AppState& state, const std::string& messageKey, QWidget* p
 
 // Applies the current language to one window (font always; texts from the window's section of
 // the language file, named after the window's objectName, unless force is false and the first
-// language is current). Widgets are found by objectName; lists read the dynamic property "kvTag"
-// (-2: items not translated, -3: only item 0).
+// language is current). Widgets are found by objectName; a list's items are translated as its
+// SetItemTexts mark says.
 void ApplyLanguage(AppState& state, QWidget* window, bool force);
+
+// Which items of a drop-down list or list widget the language file translates (keys name.0,
+// name.1, ...). The mark is the list's dynamic property "kvTag".
+enum class ItemTexts : int {
+    All = 0,        // every item
+    None = -2,      // no item: the items are data (port names, file names, numbers)
+    FirstOnly = -3, // item 0 only ("None" before a list of data)
+};
+void SetItemTexts(QWidget* list, ItemTexts which);
+ItemTexts ItemTextsOf(const QWidget* list);
+
+// A text a window carries for the language file to translate (key name + ".Caption") and never
+// shows: a message, a heading drawn elsewhere, a name of an undo step. The window reads it back
+// with HiddenText or through the returned label.
+QLabel* AddHiddenText(QWidget* parent, const QString& name, const QString& englishText);
+// The text, as the current language has it, of the hidden text `name` of parent; empty when
+// parent has none of that name.
+QString HiddenText(const QWidget* parent, const QString& name);
 
 } // namespace kv::gui

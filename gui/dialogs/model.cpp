@@ -26,11 +26,11 @@ TfModel::TfModel(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     label2->setObjectName("Label2");
     cbCopmut_ = new QComboBox(this);
     cbCopmut_->setObjectName("cbCopmut");
-    cbCopmut_->setProperty("kvTag", -2);
+    SetItemTexts(cbCopmut_, ItemTexts::None);
     cbCopmut_->setMinimumWidth(190);
     cbPd_ = new QComboBox(this);
     cbPd_->setObjectName("cbPd");
-    cbPd_->setProperty("kvTag", -2);
+    SetItemTexts(cbPd_, ItemTexts::None);
     grid->addWidget(label1, 0, 0);
     grid->addWidget(cbCopmut_, 0, 1);
     grid->addWidget(label2, 1, 0);

@@ -26,7 +26,7 @@ TfSetLanguage::TfSetLanguage(AppState& state, QWidget* parent) : QDialog(parent)
     lbName->setObjectName("lbName");
     cbLanguage_ = new QComboBox(this);
     cbLanguage_->setObjectName("cbLanguage");
-    cbLanguage_->setProperty("kvTag", -2);
+    SetItemTexts(cbLanguage_, ItemTexts::None);
     cbLanguage_->setMinimumWidth(170);
     row->addWidget(lbName);
     row->addWidget(cbLanguage_, 1);

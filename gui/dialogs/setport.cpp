@@ -29,7 +29,7 @@ TfSetPort::TfSetPort(AppState& state, QWidget* parent) : QDialog(parent), state_
     lbName->setObjectName("lbName");
     cbCom_ = new QComboBox(cxPort);
     cbCom_->setObjectName("cbCom");
-    cbCom_->setProperty("kvTag", -2);
+    SetItemTexts(cbCom_, ItemTexts::None);
     cbCom_->setEditable(true);
     cbCom_->setInsertPolicy(QComboBox::NoInsert);
     cbCom_->setMinimumWidth(240);

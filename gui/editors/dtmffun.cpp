@@ -128,10 +128,8 @@ TfDtmfFun::TfDtmfFun(AppState& state, MainServices& main, QWidget* parent)
     pages->addTab(tsMemory, QStringLiteral("Autodial Memory"));
 
     // Hidden labels carrying the memory grid's header texts and its number colour.
-    clNo_ = MakeLabel(this, "clNo", QStringLiteral("No."));
-    clCode_ = MakeLabel(this, "clCode", QStringLiteral("Autodial Memory"));
-    clNo_->hide();
-    clCode_->hide();
+    clNo_ = AddHiddenText(this, "clNo", QStringLiteral("No."));
+    clCode_ = AddHiddenText(this, "clCode", QStringLiteral("Autodial Memory"));
 
     // Load and store run in the settings table's order.
     std::vector<BoundField> ordered;
@@ -139,10 +137,10 @@ TfDtmfFun::TfDtmfFun(AppState& state, MainServices& main, QWidget* parent)
         for (const auto& b : fields_)
             if (b.field == f) ordered.push_back(b);
     fields_ = ordered;
-    List("cxAuReset")->setProperty("kvTag", kTagFirstItem);
-    List("cxTxDv")->setProperty("kvTag", kTagFirstItem);
+    SetItemTexts(List("cxAuReset"), ItemTexts::FirstOnly);
+    SetItemTexts(List("cxTxDv"), ItemTexts::FirstOnly);
     for (const char* numbers : {"cxRate", "cxFiSv", "cxFiDv", "cxEfSv", "cxRxDv"})
-        List(numbers)->setProperty("kvTag", kTagNoItems);
+        SetItemTexts(List(numbers), ItemTexts::None);
 
     layout->addWidget(pages);
     auto* buttons = new QHBoxLayout;
@@ -265,7 +263,7 @@ void TfDtmfFun::StoreMemory(int m) {
     item->setText(Q(t));
     Loading = false;
     // Channels' call lists offer the memories in use.
-    main_.RefreshChildren(3);
+    main_.RefreshChildren(Refresh::AllRows);
     RecordChange(ChValue);
 }
 

@@ -19,13 +19,14 @@ constexpr int kOpeningLeft = 20;
 constexpr int kOpeningTop = 20;
 } // namespace
 
-QComboBox* MakeList(QWidget* parent, const QString& name, const std::vector<std::string>& items, int tag) {
+QComboBox* MakeList(QWidget* parent, const QString& name, const std::vector<std::string>& items,
+                    ItemTexts which) {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
     list->setEditable(false);
     for (const auto& item : items)
         list->addItem(Q(item));
-    if (tag != 0) list->setProperty("kvTag", tag);
+    if (which != ItemTexts::All) SetItemTexts(list, which);
     list->setCurrentIndex(-1);
     return list;
 }

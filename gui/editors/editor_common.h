@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/childwindow.h"
+#include "common/messagebox.h"
 #include "state/settings_table.h"
 
 #include <QString>
@@ -20,12 +21,15 @@ class QPushButton;
 
 namespace kv::gui {
 
-// kvTag values of lists read by ApplyLanguage.
-inline constexpr int kTagNoItems = -2;   // items are not translated
-inline constexpr int kTagFirstItem = -3; // only item 0 is translated
+// The ItemTexts marks as the numbers the property holds, for the adjustment window, which sets the
+// property itself.
+inline constexpr int kTagNoItems = static_cast<int>(ItemTexts::None);
+inline constexpr int kTagFirstItem = static_cast<int>(ItemTexts::FirstOnly);
 
-// A fixed drop-down list (the user can only pick an item).
-QComboBox* MakeList(QWidget* parent, const QString& name, const std::vector<std::string>& items, int tag = 0);
+// A fixed drop-down list (the user can only pick an item) whose items the language file translates
+// as `which` says.
+QComboBox* MakeList(QWidget* parent, const QString& name, const std::vector<std::string>& items,
+                    ItemTexts which = ItemTexts::All);
 QCheckBox* MakeCheck(QWidget* parent, const QString& name, const QString& caption);
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);
 // Selects item index (none when it is beyond the items) without reporting the change.

@@ -32,13 +32,6 @@ QString ImageText(const TALL& all, int offset, int length) {
     return out;
 }
 
-QLabel* Heading(QWidget* parent, const char* name, const char* text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->hide();
-    return label;
-}
-
 } // namespace
 
 TfInfoMsg::TfInfoMsg(AppState& state, MainServices& main, QWidget* parent)
@@ -66,10 +59,10 @@ TfInfoMsg::TfInfoMsg(AppState& state, MainServices& main, QWidget* parent)
     btnCancel = new QPushButton("&Close", this);
     btnCancel->setObjectName("btnCancel");
 
-    clInfo06 = Heading(this, "clInfo06", "Frequency");
-    clInfo03 = Heading(this, "clInfo03", "Serial Number");
-    clInfo02 = Heading(this, "clInfo02", "Sales area");
-    clInfo05 = Heading(this, "clInfo05", "Embedded Message");
+    clInfo06 = AddHiddenText(this, "clInfo06", "Frequency");
+    clInfo03 = AddHiddenText(this, "clInfo03", "Serial Number");
+    clInfo02 = AddHiddenText(this, "clInfo02", "Sales area");
+    clInfo05 = AddHiddenText(this, "clInfo05", "Embedded Message");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(clInfo00);

@@ -39,7 +39,7 @@ TfKeyFun::TfKeyFun(AppState& state, MainServices& main, QWidget* parent)
     auto* pKeySlv = new QGroupBox(QStringLiteral("Key Function"), this);
     pKeySlv->setObjectName("pKeySlv");
     auto* timeGrid = new QGridLayout(pKeySlv);
-    cxKeyTs = MakeList(this, "cxKeyTs", LongPressTimes(), kTagNoItems);
+    cxKeyTs = MakeList(this, "cxKeyTs", LongPressTimes(), ItemTexts::None);
     timeGrid->addWidget(MakeLabel(this, "clKeyTs", QStringLiteral("Long Press[s]")), 0, 0);
     timeGrid->addWidget(cxKeyTs, 0, 1);
     connect(cxKeyTs, &QComboBox::currentIndexChanged, this, [this] {
@@ -57,8 +57,8 @@ TfKeyFun::TfKeyFun(AppState& state, MainServices& main, QWidget* parent)
         groups[k]->setObjectName(groupNames[k]);
         auto* grid = new QGridLayout(groups[k]);
         const QString n = QString::number(k + 1);
-        shortLists_[k] = MakeList(this, "cxKeyS" + n, {}, kTagNoItems);
-        longLists_[k] = MakeList(this, "cxKeyL" + n, {}, kTagNoItems);
+        shortLists_[k] = MakeList(this, "cxKeyS" + n, {}, ItemTexts::None);
+        longLists_[k] = MakeList(this, "cxKeyL" + n, {}, ItemTexts::None);
         grid->addWidget(MakeLabel(this, "clKeyS" + n, QStringLiteral("Short press")), 0, 0);
         grid->addWidget(shortLists_[k], 0, 1);
         grid->addWidget(MakeLabel(this, "clKeyL" + n, QStringLiteral("Long press")), 1, 0);

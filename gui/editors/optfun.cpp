@@ -38,8 +38,8 @@ TfOptFun::TfOptFun(AppState& state, MainServices& main, QWidget* parent)
             if (b.field == f) ordered.push_back(b);
     fields_ = ordered;
 
-    List("cxSqlLv")->setProperty("kvTag", kTagNoItems);
-    List("cxTotSv")->setProperty("kvTag", kTagFirstItem);
+    SetItemTexts(List("cxSqlLv"), ItemTexts::None);
+    SetItemTexts(List("cxTotSv"), ItemTexts::FirstOnly);
     layout->addWidget(group);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -32,7 +32,7 @@ TfScanFun::TfScanFun(AppState& state, MainServices& main, QWidget* parent)
     for (const char* control : kShownOrder)
         for (const SettingField* f : fields)
             if (std::strcmp(f->control, control) == 0) AddField(grid, *f);
-    List("cxScanPriv")->setProperty("kvTag", kTagFirstItem);
+    SetItemTexts(List("cxScanPriv"), ItemTexts::FirstOnly);
     connect(Check("cxScanEn"), &QCheckBox::toggled, this, [this] { cxScanSPropertiesChange(); });
     layout->addWidget(group);
     auto* buttons = new QHBoxLayout;

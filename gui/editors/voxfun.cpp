@@ -22,7 +22,7 @@ TfVoxFun::TfVoxFun(AppState& state, MainServices& main, QWidget* parent)
     group->setObjectName("gpVoxFun");
     auto* grid = new QGridLayout(group);
     AddFields(grid, "TfVoxFun");
-    List("cxVoxLv")->setProperty("kvTag", kTagFirstItem);
+    SetItemTexts(List("cxVoxLv"), ItemTexts::FirstOnly);
     connect(Check("cxVoxEn"), &QCheckBox::toggled, this, [this] { cxVoxSPropertiesChange(); });
     layout->addWidget(group);
     auto* buttons = new QHBoxLayout;

@@ -16,13 +16,6 @@ namespace kv::gui {
 
 namespace {
 
-QLabel* MakeTextLabel(QWidget* parent, const char* name, const char* text) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(name);
-    label->hide();
-    return label;
-}
-
 } // namespace
 
 TfAlterPwd::TfAlterPwd(AppState& state, QWidget* parent)
@@ -59,9 +52,9 @@ TfAlterPwd::TfAlterPwd(AppState& state, QWidget* parent)
     outer->addWidget(cxPwdSv_);
 
     // Texts of the window's own messages, and the radio's sales area (as the hint of lArea).
-    L2s_ = MakeTextLabel(this, "L2s", "The new password is not one to.");
-    L3s_ = MakeTextLabel(this, "L3s", "Password modification success!");
-    lArea_ = MakeTextLabel(this, "lArea", "Sales area:");
+    L2s_ = AddHiddenText(this, "L2s", "The new password is not one to.");
+    L3s_ = AddHiddenText(this, "L3s", "Password modification success!");
+    lArea_ = AddHiddenText(this, "lArea", "Sales area:");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

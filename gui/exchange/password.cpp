@@ -35,9 +35,7 @@ TfPassWord::TfPassWord(AppState& state, QWidget* parent) : QDialog(parent), stat
     outer->addWidget(xGPassWord);
 
     // Carries the translatable text of the empty-password message.
-    clPwd01_ = new QLabel(QStringLiteral("The password can not be empty"), this);
-    clPwd01_->setObjectName("clPwd01");
-    clPwd01_->hide();
+    clPwd01_ = AddHiddenText(this, "clPwd01", QStringLiteral("The password can not be empty"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

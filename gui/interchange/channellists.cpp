@@ -148,16 +148,12 @@ TfImportReport::TfImportReport(AppState& state, QWidget* parent) : QDialog(paren
 
     // The report's texts travel as hidden labels, so the language file translates them like any
     // other text of the window.
-    std::vector<QLabel*> labels;
-    for (int i = 0; i < kCsvIssueCount; ++i) {
-        auto* label = new QLabel(CsvIssueEnglish(static_cast<CsvIssue>(i)), this);
-        label->setObjectName(QString("clCsv%1").arg(i, 2, 10, QChar('0')));
-        label->hide();
-        labels.push_back(label);
-    }
+    const auto name = [](int i) { return QString("clCsv%1").arg(i, 2, 10, QChar('0')); };
+    for (int i = 0; i < kCsvIssueCount; ++i)
+        AddHiddenText(this, name(i), CsvIssueEnglish(static_cast<CsvIssue>(i)));
     ApplyLanguage(state, this, false);
     for (int i = 0; i < kCsvIssueCount; ++i)
-        texts_.text[static_cast<std::size_t>(i)] = S(labels[static_cast<std::size_t>(i)]->text());
+        texts_.text[static_cast<std::size_t>(i)] = S(HiddenText(this, name(i)));
 }
 
 QStringList TfImportReport::Lines(const CsvImportPlan& plan) const {

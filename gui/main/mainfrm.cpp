@@ -85,61 +85,6 @@ class StatusPanel : public QLabel {
     bool whole_;
 };
 
-// Command numbers of the menu entries, tool buttons and tree nodes.
-enum Command {
-    kNew = 1,
-    kOpen = 2,
-    kSave = 3,
-    kSaveAs = 4,
-    kPrint = 5,
-    kPrintPreview = 6,
-    kExit = 7,
-    kOpenBackup = 8,
-    kChsInfo = 10,
-    kChsEdit = 11,
-    kKeyFun = 12,
-    kVoxFun = 13,
-    kOptFun = 14,
-    kInfoMsg = 15,
-    kPassWord = 16,
-    kDtmf = 17,
-    kEmbeddedMessage = 18,
-    kScanFun = 19,
-    kReadRadio = 20,
-    kWriteRadio = 21,
-    kTestOnline = 22,
-    kAlterPwd = 23,
-    kModel = 30,
-    kPort = 31,
-    kLanguage = 32,
-    kTraceLog = 33,
-    kTreeView = 40,
-    kToolBar = 41,
-    kStatusBar = 42,
-    kCascade = 50,
-    kTileHorizontal = 51,
-    kTileVertical = 52,
-    kArrangeIcons = 53,
-    kCloseAll = 54,
-    kHelpTopics = 60,
-    kAbout = 61,
-    kDebugSetting = 70,
-    kFactorySetting = 71,
-    kUndo = 80,
-    kRedo = 81,
-    kCut = 82,
-    kCopy = 83,
-    kPaste = 84,
-    kDelete = 85,
-    kMoveUp = 86,
-    kMoveDown = 87,
-    kInsertChannel = 88,
-    kRemoveChannel = 89,
-    kImportChannels = 90,
-    kExportChannels = 91,
-    kExportPdf = 92,
-};
-
 enum class Separator { None, Shown, Hidden };
 
 struct MenuDef {
@@ -151,7 +96,7 @@ struct MenuDef {
 struct EntryDef {
     int menu; // index into kMenus
     const char* name;
-    int tag;
+    Command tag;
     const char* caption;
     int ctrlKey; // short cut Ctrl + this key, 0 for none
     const char* hint;
@@ -167,87 +112,89 @@ constexpr MenuDef kMenus[] = {
 constexpr int kDebugMenu = 4;
 
 constexpr EntryDef kEntries[] = {
-    {0, "nNew_File", kNew, "&New", Qt::Key_N, "", false, Separator::None},
-    {0, "nOpen_File", kOpen, "&Open", Qt::Key_O, "", false, Separator::None},
-    {0, "nOpen_Backup", kOpenBackup, "Open &Backup...", 0, "", false, Separator::None},
-    {0, "nSave_File", kSave, "&Save", Qt::Key_S, "", false, Separator::None},
-    {0, "nSave_File2", kSaveAs, "Save &As", Qt::Key_A, "", false, Separator::Shown},
-    {0, "nImport_Chs", kImportChannels, "&Import Channels...", 0, "", false, Separator::None},
-    {0, "nExport_Chs", kExportChannels, "Expor&t Channels...", 0, "", false, Separator::Shown},
-    {0, "nPrint_YsTo", kPrint, "&Print", Qt::Key_P, "", false, Separator::None},
-    {0, "nPrint_Show", kPrintPreview, "Print Pre&view", 0, "", false, Separator::None},
-    {0, "nExport_Pdf", kExportPdf, "Export P&DF...", 0, "", false, Separator::Shown},
-    {0, "nExit_Sys", kExit, "&Exit", Qt::Key_X, "", false, Separator::None},
-    {1, "nChsV_Info", kChsInfo, "C&hannel Information", 0, "Channel Information", false, Separator::None},
-    {1, "nChsV_Edit", kChsEdit, "&Channel Edit", 0, "Channel Edit", true, Separator::Shown},
-    {1, "nKeyS_Funs", kKeyFun, "&Key Function", 0, "Key Function", false, Separator::None},
-    {1, "nVoxS_Funs", kVoxFun, "&Vox Function", 0, "Vox Function", false, Separator::None},
-    {1, "nOptS_Funs", kOptFun, "&Optional Function", 0, "Optional Function", false, Separator::None},
-    {1, "nScan_Funs", kScanFun, "&Scan Information", 0, "Scan Information", false, Separator::None},
-    {1, "nDtmf_Funs", kDtmf, "&DTMF Information", 0, "DTMF", true, Separator::None},
-    {1, "nMode_Info", kInfoMsg, "Radio &Information", 0, "Radio Information", false, Separator::Hidden},
-    {1, "nPass_Word", kPassWord, "&Pass Word", 0, "", true, Separator::None},
-    {1, "nEmbs_Mesg", kEmbeddedMessage, "Embedded &Message", 0, "", true, Separator::None},
-    {2, "nRead_Data", kReadRadio, "&Read From Radio", Qt::Key_R, "", false, Separator::None},
-    {2, "nWrite_Data", kWriteRadio, "&Write To Radio", Qt::Key_W, "", false, Separator::Shown},
-    {2, "nTest_Line", kTestOnline, "&Test Online", 0, "", true, Separator::None},
-    {2, "nPwds_UpSv", kAlterPwd, "&Modify password", 0, "", true, Separator::None},
-    {3, "nMode_Sels", kModel, "&Model Information", 0, "", false, Separator::Shown},
-    {3, "nPort_Sels", kPort, "&Communication Port", 0, "", false, Separator::None},
-    {3, "nLang_Sels", kLanguage, "Language File Setup", 0, "", false, Separator::None},
-    {3, "nTrace_Log", kTraceLog, "Log Radio &Traffic to a File...", 0, "", false, Separator::None},
-    {4, "nDebugSetting", kDebugSetting, "Debug Setting", 0, "", true, Separator::None},
-    {4, "nFactorySetting", kFactorySetting, "Factory Setting", 0, "", false, Separator::None},
-    {5, "nTree_Show", kTreeView, "Tree &View", 0, "", false, Separator::Shown},
-    {5, "nCool", kToolBar, "&Toolbar", 0, "", false, Separator::None},
-    {5, "nBar", kStatusBar, "&Status bar", 0, "", false, Separator::None},
-    {6, "nCase_Show", kCascade, "&Cascade", 0, "", false, Separator::None},
-    {6, "nHors_Show", kTileHorizontal, "Tile Windows &Horizontally", 0, "", false, Separator::None},
-    {6, "nVert_Show", kTileVertical, "Tile Windows &Vertically", 0, "", false, Separator::None},
-    {6, "nIcos_Show", kArrangeIcons, "&Arrange Icons", 0, "", false, Separator::Shown},
-    {6, "nClose_All", kCloseAll, "Close All &Windows", 0, "", false, Separator::None},
-    {7, "nHelp_Topics", kHelpTopics, "&Help Topics", 0, "", true, Separator::Hidden},
-    {7, "nAbout_Show", kAbout, "About...", 0, "", false, Separator::None},
+    {0, "nNew_File", Command::New, "&New", Qt::Key_N, "", false, Separator::None},
+    {0, "nOpen_File", Command::Open, "&Open", Qt::Key_O, "", false, Separator::None},
+    {0, "nOpen_Backup", Command::OpenBackup, "Open &Backup...", 0, "", false, Separator::None},
+    {0, "nSave_File", Command::Save, "&Save", Qt::Key_S, "", false, Separator::None},
+    {0, "nSave_File2", Command::SaveAs, "Save &As", Qt::Key_A, "", false, Separator::Shown},
+    {0, "nImport_Chs", Command::ImportChannels, "&Import Channels...", 0, "", false, Separator::None},
+    {0, "nExport_Chs", Command::ExportChannels, "Expor&t Channels...", 0, "", false, Separator::Shown},
+    {0, "nPrint_YsTo", Command::Print, "&Print", Qt::Key_P, "", false, Separator::None},
+    {0, "nPrint_Show", Command::PrintPreview, "Print Pre&view", 0, "", false, Separator::None},
+    {0, "nExport_Pdf", Command::ExportPdf, "Export P&DF...", 0, "", false, Separator::Shown},
+    {0, "nExit_Sys", Command::Exit, "&Exit", Qt::Key_X, "", false, Separator::None},
+    {1, "nChsV_Info", Command::ChsInfo, "C&hannel Information", 0, "Channel Information", false,
+     Separator::None},
+    {1, "nChsV_Edit", Command::ChsEdit, "&Channel Edit", 0, "Channel Edit", true, Separator::Shown},
+    {1, "nKeyS_Funs", Command::KeyFun, "&Key Function", 0, "Key Function", false, Separator::None},
+    {1, "nVoxS_Funs", Command::VoxFun, "&Vox Function", 0, "Vox Function", false, Separator::None},
+    {1, "nOptS_Funs", Command::OptFun, "&Optional Function", 0, "Optional Function", false, Separator::None},
+    {1, "nScan_Funs", Command::ScanFun, "&Scan Information", 0, "Scan Information", false, Separator::None},
+    {1, "nDtmf_Funs", Command::Dtmf, "&DTMF Information", 0, "DTMF", true, Separator::None},
+    {1, "nMode_Info", Command::InfoMsg, "Radio &Information", 0, "Radio Information", false,
+     Separator::Hidden},
+    {1, "nPass_Word", Command::PassWord, "&Pass Word", 0, "", true, Separator::None},
+    {1, "nEmbs_Mesg", Command::EmbeddedMessage, "Embedded &Message", 0, "", true, Separator::None},
+    {2, "nRead_Data", Command::ReadRadio, "&Read From Radio", Qt::Key_R, "", false, Separator::None},
+    {2, "nWrite_Data", Command::WriteRadio, "&Write To Radio", Qt::Key_W, "", false, Separator::Shown},
+    {2, "nTest_Line", Command::TestOnline, "&Test Online", 0, "", true, Separator::None},
+    {2, "nPwds_UpSv", Command::AlterPwd, "&Modify password", 0, "", true, Separator::None},
+    {3, "nMode_Sels", Command::Model, "&Model Information", 0, "", false, Separator::Shown},
+    {3, "nPort_Sels", Command::Port, "&Communication Port", 0, "", false, Separator::None},
+    {3, "nLang_Sels", Command::Language, "Language File Setup", 0, "", false, Separator::None},
+    {3, "nTrace_Log", Command::TraceLog, "Log Radio &Traffic to a File...", 0, "", false, Separator::None},
+    {4, "nDebugSetting", Command::DebugSetting, "Debug Setting", 0, "", true, Separator::None},
+    {4, "nFactorySetting", Command::FactorySetting, "Factory Setting", 0, "", false, Separator::None},
+    {5, "nTree_Show", Command::TreeView, "Tree &View", 0, "", false, Separator::Shown},
+    {5, "nCool", Command::ToolBar, "&Toolbar", 0, "", false, Separator::None},
+    {5, "nBar", Command::StatusBar, "&Status bar", 0, "", false, Separator::None},
+    {6, "nCase_Show", Command::Cascade, "&Cascade", 0, "", false, Separator::None},
+    {6, "nHors_Show", Command::TileHorizontal, "Tile Windows &Horizontally", 0, "", false, Separator::None},
+    {6, "nVert_Show", Command::TileVertical, "Tile Windows &Vertically", 0, "", false, Separator::None},
+    {6, "nIcos_Show", Command::ArrangeIcons, "&Arrange Icons", 0, "", false, Separator::Shown},
+    {6, "nClose_All", Command::CloseAll, "Close All &Windows", 0, "", false, Separator::None},
+    {7, "nHelp_Topics", Command::HelpTopics, "&Help Topics", 0, "", true, Separator::Hidden},
+    {7, "nAbout_Show", Command::About, "About...", 0, "", false, Separator::None},
 };
 
 // Entries at the top of the Edit menu: undo and redo, and the commands on the channels of the
 // grid. keys: the short cuts, ";" between two.
 struct EditEntryDef {
     const char* name;
-    int tag;
+    Command tag;
     const char* caption;
     const char* keys;
     Separator after;
 };
 
 constexpr EditEntryDef kEditEntries[] = {
-    {"nUndo", kUndo, "&Undo", "Ctrl+Z", Separator::None},
-    {"nRedo", kRedo, "&Redo", "Ctrl+Y; Ctrl+Shift+Z", Separator::Shown},
-    {"nCut", kCut, "Cu&t", "", Separator::None}, // Ctrl+X is Exit
-    {"nCopy", kCopy, "Co&py", "Ctrl+C", Separator::None},
-    {"nPaste", kPaste, "P&aste", "Ctrl+V", Separator::None},
-    {"nDelete", kDelete, "C&lear Channels", "Del", Separator::Shown},
-    {"nMoveUp", kMoveUp, "Move Channel &Up", "Alt+Up", Separator::None},
-    {"nMoveDown", kMoveDown, "Move Channel Do&wn", "Alt+Down", Separator::None},
-    {"nInsertChannel", kInsertChannel, "I&nsert Channel", "Ctrl+Ins", Separator::None},
-    {"nRemoveChannel", kRemoveChannel, "R&emove Channel", "Ctrl+Del", Separator::Shown},
+    {"nUndo", Command::Undo, "&Undo", "Ctrl+Z", Separator::None},
+    {"nRedo", Command::Redo, "&Redo", "Ctrl+Y; Ctrl+Shift+Z", Separator::Shown},
+    {"nCut", Command::Cut, "Cu&t", "", Separator::None}, // Ctrl+X is Exit
+    {"nCopy", Command::Copy, "Co&py", "Ctrl+C", Separator::None},
+    {"nPaste", Command::Paste, "P&aste", "Ctrl+V", Separator::None},
+    {"nDelete", Command::Delete, "C&lear Channels", "Del", Separator::Shown},
+    {"nMoveUp", Command::MoveUp, "Move Channel &Up", "Alt+Up", Separator::None},
+    {"nMoveDown", Command::MoveDown, "Move Channel Do&wn", "Alt+Down", Separator::None},
+    {"nInsertChannel", Command::InsertChannel, "I&nsert Channel", "Ctrl+Ins", Separator::None},
+    {"nRemoveChannel", Command::RemoveChannel, "R&emove Channel", "Ctrl+Del", Separator::Shown},
 };
 
-EditCommand EditCommandOf(int tag) {
+EditCommand EditCommandOf(Command tag) {
     switch (tag) {
-    case kCut:
+    case Command::Cut:
         return EditCommand::Cut;
-    case kCopy:
+    case Command::Copy:
         return EditCommand::Copy;
-    case kPaste:
+    case Command::Paste:
         return EditCommand::Paste;
-    case kDelete:
+    case Command::Delete:
         return EditCommand::Delete;
-    case kMoveUp:
+    case Command::MoveUp:
         return EditCommand::MoveUp;
-    case kMoveDown:
+    case Command::MoveDown:
         return EditCommand::MoveDown;
-    case kInsertChannel:
+    case Command::InsertChannel:
         return EditCommand::InsertChannel;
     default:
         return EditCommand::RemoveChannel;
@@ -256,31 +203,31 @@ EditCommand EditCommandOf(int tag) {
 
 struct ToolDef {
     const char* name; // nullptr: a separator
-    int tag;
+    Command tag;
     const char* hint;
     ToolImage image;
     bool hidden;
 };
 
 constexpr ToolDef kTools[] = {
-    {"tbNew", kNew, "New", ToolImage::New, false},
-    {"tbOpen", kOpen, "Open", ToolImage::Open, false},
-    {"tbSave", kSave, "Save", ToolImage::Save, false},
-    {nullptr, 0, "", ToolImage::New, false},
-    {"tbUndo", kUndo, "Undo", ToolImage::Undo, false},
-    {"tbRedo", kRedo, "Redo", ToolImage::Redo, false},
-    {nullptr, 0, "", ToolImage::New, true},
-    {"ToolButton3", kChsEdit, "Channel Edit", ToolImage::ChannelEdit, true},
-    {nullptr, 0, "", ToolImage::New, true},
-    {"tbPrint", kPrint, "Print", ToolImage::Print, true},
-    {nullptr, 0, "", ToolImage::New, false},
-    {"tbCom", kPort, "COM", ToolImage::Port, false},
-    {nullptr, 0, "", ToolImage::New, false},
-    {"tbRead", kReadRadio, "Read", ToolImage::Read, false},
-    {nullptr, 0, "", ToolImage::New, false},
-    {"tbWrite", kWriteRadio, "Write", ToolImage::Write, false},
-    {nullptr, 0, "", ToolImage::New, true},
-    {"tbHelp", kHelpTopics, "Help", ToolImage::Help, true},
+    {"tbNew", Command::New, "New", ToolImage::New, false},
+    {"tbOpen", Command::Open, "Open", ToolImage::Open, false},
+    {"tbSave", Command::Save, "Save", ToolImage::Save, false},
+    {nullptr, Command::New, "", ToolImage::New, false},
+    {"tbUndo", Command::Undo, "Undo", ToolImage::Undo, false},
+    {"tbRedo", Command::Redo, "Redo", ToolImage::Redo, false},
+    {nullptr, Command::New, "", ToolImage::New, true},
+    {"ToolButton3", Command::ChsEdit, "Channel Edit", ToolImage::ChannelEdit, true},
+    {nullptr, Command::New, "", ToolImage::New, true},
+    {"tbPrint", Command::Print, "Print", ToolImage::Print, true},
+    {nullptr, Command::New, "", ToolImage::New, false},
+    {"tbCom", Command::Port, "COM", ToolImage::Port, false},
+    {nullptr, Command::New, "", ToolImage::New, false},
+    {"tbRead", Command::ReadRadio, "Read", ToolImage::Read, false},
+    {nullptr, Command::New, "", ToolImage::New, false},
+    {"tbWrite", Command::WriteRadio, "Write", ToolImage::Write, false},
+    {nullptr, Command::New, "", ToolImage::New, true},
+    {"tbHelp", Command::HelpTopics, "Help", ToolImage::Help, true},
 };
 
 // The Edit menu entries that become tree nodes, in the tree's order.
@@ -300,24 +247,24 @@ constexpr const char* kDataFilter = "Data File(*.dat)";
 constexpr const char* kTraceFilter = "Trace Log(*.log)";
 constexpr int kTagRole = Qt::UserRole;
 
-ChildKind KindOf(int tag, bool& known) {
+ChildKind KindOf(Command tag, bool& known) {
     known = true;
     switch (tag) {
-    case kChsInfo:
+    case Command::ChsInfo:
         return ChildKind::ChsInfo;
-    case kChsEdit:
+    case Command::ChsEdit:
         return ChildKind::InfoEdit;
-    case kKeyFun:
+    case Command::KeyFun:
         return ChildKind::KeyFun;
-    case kVoxFun:
+    case Command::VoxFun:
         return ChildKind::VoxFun;
-    case kOptFun:
+    case Command::OptFun:
         return ChildKind::OptFun;
-    case kInfoMsg:
+    case Command::InfoMsg:
         return ChildKind::InfoMsg;
-    case kDtmf:
+    case Command::Dtmf:
         return ChildKind::DtmfFun;
-    case kScanFun:
+    case Command::ScanFun:
         return ChildKind::ScanFun;
     default:
         known = false;
@@ -366,34 +313,21 @@ TfMainFrm::TfMainFrm(AppState& state, QWidget* parent) : QMainWindow(parent), st
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateEditActions(); });
 
     // Hidden components that only carry translatable texts, and the port list that checks PortName.
-    lNoShow_ = new QLabel("No. - ", this);
-    lNoShow_->setObjectName("lNoShow");
-    lCom_ = new QLabel("Port: ", this);
-    lCom_->setObjectName("lCom");
-    clMain00_ = new QLabel("Debug", this);
-    clMain00_->setObjectName("clMain00");
-    clMain01_ = new QLabel("Factory", this);
-    clMain01_->setObjectName("clMain01");
-    clUndo_ = new QLabel("&Undo %1", this);
-    clUndo_->setObjectName("clUndo");
-    clRedo_ = new QLabel("&Redo %1", this);
-    clRedo_->setObjectName("clRedo");
-    clChange_ = new QLabel("Change", this);
-    clChange_->setObjectName("clChange");
-    clTraceOn_ = new QLabel("Radio traffic is logged to %1. Stop logging?", this);
-    clTraceOn_->setObjectName("clTraceOn");
-    clTraceOn_->hide();
-    clBackupError_ = new QLabel("The reading could not be kept among the backups: %1", this);
-    clBackupError_->setObjectName("clBackupError");
-    clBackupError_->hide();
+    lNoShow_ = AddHiddenText(this, "lNoShow", "No. - ");
+    lCom_ = AddHiddenText(this, "lCom", "Port: ");
+    clMain00_ = AddHiddenText(this, "clMain00", "Debug");
+    clMain01_ = AddHiddenText(this, "clMain01", "Factory");
+    clUndo_ = AddHiddenText(this, "clUndo", "&Undo %1");
+    clRedo_ = AddHiddenText(this, "clRedo", "&Redo %1");
+    clChange_ = AddHiddenText(this, "clChange", "Change");
+    clTraceOn_ = AddHiddenText(this, "clTraceOn", "Radio traffic is logged to %1. Stop logging?");
+    clBackupError_ =
+        AddHiddenText(this, "clBackupError", "The reading could not be kept among the backups: %1");
+    // The ports found (FillPorts); never shown.
     cxCom_ = new QComboBox(this);
     cxCom_->setObjectName("cxCom");
-    cxCom_->setProperty("kvTag", -2);
-    for (QWidget* w :
-         {static_cast<QWidget*>(lNoShow_), static_cast<QWidget*>(lCom_), static_cast<QWidget*>(clMain00_),
-          static_cast<QWidget*>(clMain01_), static_cast<QWidget*>(cxCom_), static_cast<QWidget*>(clUndo_),
-          static_cast<QWidget*>(clRedo_), static_cast<QWidget*>(clChange_)})
-        w->hide();
+    SetItemTexts(cxCom_, ItemTexts::None);
+    cxCom_->hide();
 
     auto* debugKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F), this);
     debugKey->setContext(Qt::WindowShortcut);
@@ -433,10 +367,10 @@ void TfMainFrm::CreateMenus() {
         QMenu* menu = menus[1];
         QAction* a = menu->addAction(e.caption);
         a->setObjectName(e.name);
-        a->setData(e.tag);
+        a->setData(static_cast<int>(e.tag));
         a->setShortcuts(QKeySequence::listFromString(e.keys));
         if (e.after != Separator::None) menu->addSeparator()->setVisible(e.after == Separator::Shown);
-        const int tag = e.tag;
+        const Command tag = e.tag;
         connect(a, &QAction::triggered, this, [this, tag] { RunCommand(tag); });
     }
 
@@ -444,7 +378,7 @@ void TfMainFrm::CreateMenus() {
         QMenu* menu = menus[static_cast<std::size_t>(e.menu)];
         QAction* a = menu->addAction(e.caption);
         a->setObjectName(e.name);
-        a->setData(e.tag);
+        a->setData(static_cast<int>(e.tag));
         if (e.ctrlKey)
             a->setShortcut(QKeySequence(QKeyCombination(Qt::CTRL, static_cast<Qt::Key>(e.ctrlKey))));
         if (*e.hint) a->setToolTip(e.hint);
@@ -452,26 +386,26 @@ void TfMainFrm::CreateMenus() {
         if (e.after != Separator::None) menu->addSeparator()->setVisible(e.after == Separator::Shown);
 
         switch (e.tag) {
-        case kExit:
+        case Command::Exit:
             connect(a, &QAction::triggered, this, [this] { close(); });
             break;
-        case kTreeView:
+        case Command::TreeView:
             connect(a, &QAction::triggered, this, [this] { pTree_->setVisible(!pTree_->isVisible()); });
             break;
-        case kToolBar:
+        case Command::ToolBar:
             a->setCheckable(true);
             a->setChecked(true);
             connect(a, &QAction::toggled, this, [this](bool on) { tbar_->setVisible(on); });
             break;
-        case kStatusBar:
+        case Command::StatusBar:
             a->setCheckable(true);
             a->setChecked(true);
             connect(a, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
             break;
-        case kDtmf:
+        case Command::Dtmf:
             break; // no click handler
         default: {
-            const int tag = e.tag;
+            const Command tag = e.tag;
             connect(a, &QAction::triggered, this, [this, tag] { RunCommand(tag); });
         }
         }
@@ -494,10 +428,10 @@ void TfMainFrm::CreateToolBar() {
         }
         QAction* a = tbar_->addAction(ToolIcon(t.image), t.hint);
         a->setObjectName(t.name);
-        a->setData(t.tag);
+        a->setData(static_cast<int>(t.tag));
         a->setToolTip(t.hint);
         a->setVisible(!t.hidden);
-        const int tag = t.tag;
+        const Command tag = t.tag;
         connect(a, &QAction::triggered, this, [this, tag] { RunCommand(tag); });
     }
 }
@@ -536,7 +470,7 @@ void TfMainFrm::CreateTree() {
 
     root_ = new QTreeWidgetItem(cxTree_);
     root_->setIcon(0, AppIcon());
-    root_->setData(0, kTagRole, kRootNodeCommand);
+    root_->setData(0, kTagRole, static_cast<int>(kRootNodeCommand));
 
     connect(cxTree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { Guarded([&] { cxTreeClick(item); }); });
@@ -664,7 +598,7 @@ void TfMainFrm::BuildTree() {
         for (int k = 1; k <= state_.all.ChannelCount; ++k) {
             auto* node = new QTreeWidgetItem(channels, {lNoShow_->text() + " " + QString::number(k)});
             node->setIcon(0, nodeIcon);
-            node->setData(0, kTagRole, kChannelNodeCommand);
+            node->setData(0, kTagRole, static_cast<int>(kChannelNodeCommand));
         }
     }
     cxTree_->expandAll();
@@ -797,49 +731,47 @@ void TfMainFrm::CloseChildren() {
     }
 }
 
-void TfMainFrm::RefreshChildren(int kind) {
-    switch (kind) {
-    case 0:
+void TfMainFrm::RefreshChildren(Refresh what) {
+    switch (what) {
+    case Refresh::CurrentChannelRow:
         if (TfChildWindow* grid = childWindow(ChildKind::ChsInfo))
             grid->RefreshChannel(state_.all.CurrentChannel);
         break;
-    case 1:
+    case Refresh::FreshGrid:
         CloseChildren();
         ShowChildWindow(ChildKind::ChsInfo);
         break;
-    case 2:
+    case Refresh::ChannelEdit:
         if (TfChildWindow* edit = childWindow(ChildKind::InfoEdit)) edit->ReloadFromImage();
         break;
-    case 3:
+    case Refresh::AllRows:
         if (TfChildWindow* grid = childWindow(ChildKind::ChsInfo)) grid->ReloadFromImage();
-        break;
-    default:
         break;
     }
 }
 
-void TfMainFrm::SyncChannelSelection(int mode) {
+void TfMainFrm::SyncChannelSelection(ChannelFollow follow) {
     const int channel = state_.all.CurrentChannel;
     if (state_.all.ChannelCount <= 16 && root_->childCount() >= 2) {
         QTreeWidgetItem* channels = root_->child(1);
         if (channel >= 1 && channel <= channels->childCount())
             cxTree_->setCurrentItem(channels->child(channel - 1));
     }
-    if (mode == 1) ShowChildWindow(ChildKind::InfoEdit);
-    if (mode == 2)
+    if (follow == ChannelFollow::ShowEdit) ShowChildWindow(ChildKind::InfoEdit);
+    if (follow == ChannelFollow::ReloadEdit)
         if (TfChildWindow* edit = childWindow(ChildKind::InfoEdit)) edit->ReloadFromImage();
 }
 
 void TfMainFrm::cxTreeClick(QTreeWidgetItem* item) {
     if (!item || item != cxTree_->currentItem()) return;
-    if (item->data(0, kTagRole).toInt() != kChannelNodeCommand || !item->parent()) return;
+    if (item->data(0, kTagRole).toInt() != static_cast<int>(kChannelNodeCommand) || !item->parent()) return;
     state_.all.CurrentChannel = item->parent()->indexOfChild(item) + 1;
-    SyncChannelSelection(2);
+    SyncChannelSelection(ChannelFollow::ReloadEdit);
 }
 
 void TfMainFrm::cxTreeDblClick(QTreeWidgetItem* item) {
     if (!item || item != cxTree_->currentItem()) return;
-    const int tag = item->data(0, kTagRole).toInt();
+    const auto tag = static_cast<Command>(item->data(0, kTagRole).toInt());
     if (tag == kChannelNodeCommand) {
         cxTreeClick(item);
         return;
@@ -870,15 +802,15 @@ int TfMainFrm::Ask(const std::string& messageKey) {
                           this);
 }
 
-void TfMainFrm::RunCommand(int tag) {
+void TfMainFrm::RunCommand(Command tag) {
     Guarded([this, tag] {
         // Undo, redo and the channel commands leave the keyboard where the user works.
-        if (tag < kUndo || tag > kRemoveChannel) cxTree_->setFocus();
+        if (tag < Command::Undo || tag > Command::RemoveChannel) cxTree_->setFocus();
         Dispatch(tag);
     });
 }
 
-void TfMainFrm::Dispatch(int tag) {
+void TfMainFrm::Dispatch(Command tag) {
     bool isChild = false;
     const ChildKind kind = KindOf(tag, isChild);
     if (isChild) {
@@ -886,127 +818,127 @@ void TfMainFrm::Dispatch(int tag) {
         return;
     }
     switch (tag) {
-    case kNew:
+    case Command::New:
         NewFile();
         break;
-    case kOpen:
+    case Command::Open:
         OpenFile();
         break;
-    case kOpenBackup:
+    case Command::OpenBackup:
         OpenBackup();
         break;
-    case kTraceLog:
+    case Command::TraceLog:
         ChooseTraceLog();
         break;
-    case kSave:
+    case Command::Save:
         SaveFile();
         break;
-    case kSaveAs:
+    case Command::SaveAs:
         fileName_.clear();
         SaveFile();
         break;
-    case kReadRadio: {
-        bool succeeded = false;
-        if (ShowReadRadio(state_, this, succeeded) && succeeded) {
+    case Command::ReadRadio:
+        if (ShowReadRadio(state_, this)) {
             KeepBackup();
             fileName_.clear();
             UpdateStatus();
             BuildTree();
-            RefreshChildren(1);
+            RefreshChildren(Refresh::FreshGrid);
             // Undo never crosses from one radio or file to another.
             history_.Reset(state_.all);
             UpdateEditActions();
         }
         break;
-    }
-    case kUndo:
+    case Command::Undo:
         Undo();
         break;
-    case kRedo:
+    case Command::Redo:
         Redo();
         break;
-    case kCut:
-    case kCopy:
-    case kPaste:
-    case kDelete:
-    case kMoveUp:
-    case kMoveDown:
-    case kInsertChannel:
-    case kRemoveChannel:
+    case Command::Cut:
+    case Command::Copy:
+    case Command::Paste:
+    case Command::Delete:
+    case Command::MoveUp:
+    case Command::MoveDown:
+    case Command::InsertChannel:
+    case Command::RemoveChannel:
         RunEditCommand(EditCommandOf(tag));
         break;
-    case kWriteRadio:
+    case Command::WriteRadio:
         history_.Record(state_.all, clChange_->text());
         ShowWriteRadio(state_, this);
         // The write time stamped into the image is no change of the user's.
         history_.Absorb(state_.all);
         break;
-    case kAlterPwd:
+    case Command::AlterPwd:
         ShowAlterPwd(state_, this);
         break;
-    case kModel:
+    case Command::Model:
         ChooseModel();
         break;
-    case kPort: {
+    case Command::Port: {
         TfSetPort dialog(state_, this);
         dialog.exec();
         UpdateStatus();
         break;
     }
-    case kLanguage:
+    case Command::Language:
         ChooseLanguage();
         break;
-    case kCascade:
+    case Command::Cascade:
         mdi_->cascadeSubWindows();
         break;
-    case kTileHorizontal:
+    case Command::TileHorizontal:
         TileChildren(Qt::Horizontal);
         break;
-    case kTileVertical:
+    case Command::TileVertical:
         TileChildren(Qt::Vertical);
         break;
-    case kArrangeIcons:
+    case Command::ArrangeIcons:
         ArrangeIcons();
         break;
-    case kCloseAll: {
+    case Command::CloseAll: {
         const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
         for (auto it = subs.rbegin(); it != subs.rend(); ++it)
             (*it)->close();
         break;
     }
-    case kAbout: {
+    case Command::About: {
         TfFrmAbout about(state_, this);
         about.exec();
         break;
     }
-    case kDebugSetting:
-        if (ShowDebugFrm(state_, this)) UpdateStatus();
+    case Command::DebugSetting:
+        ShowDebugFrm(state_, this);
+        UpdateStatus();
         RecordChange(EntryText("nDebugSetting"));
         break;
-    case kFactorySetting:
-        if (ShowFactoryFrm(state_, this)) UpdateStatus();
+    case Command::FactorySetting:
+        ShowFactoryFrm(state_, this);
+        UpdateStatus();
         // Factory records written into the image are one step.
         RecordChange(EntryText("nFactorySetting"));
         break;
-    case kImportChannels:
+    case Command::ImportChannels:
         if (ImportChannels(state_, this, MenuText("nImport_Chs"))) {
             UpdateStatus();
-            RefreshChildren(3);
-            RefreshChildren(2);
+            RefreshChildren(Refresh::AllRows);
+            RefreshChildren(Refresh::ChannelEdit);
             // The whole import is one undo step.
             RecordChange(MenuText("nImport_Chs"));
         }
         break;
-    case kExportChannels:
+    case Command::ExportChannels:
         ExportChannels(state_, this, MenuText("nExport_Chs"));
         break;
-    case kPrint:
+    case Command::Print:
         PrintProgramSheet(state_, this, MenuText("nPrint_YsTo"));
         break;
-    case kPrintPreview:
+    case Command::PrintPreview:
         PreviewProgramSheet(state_, this, MenuText("nPrint_Show"));
         break;
-    case kExportPdf:
+    case Command::ExportPdf:
         ExportProgramSheetPdf(state_, this, MenuText("nExport_Pdf"));
         break;
     default:
@@ -1037,7 +969,7 @@ void TfMainFrm::ResetImage() {
     NewImage(state_.all, true);
     fileName_.clear();
     UpdateStatus();
-    RefreshChildren(1);
+    RefreshChildren(Refresh::FreshGrid);
     state_.all.Modified = 0;
     history_.Reset(state_.all);
     UpdateEditActions();
@@ -1113,7 +1045,7 @@ void TfMainFrm::OpenDataFile(const QString& path) {
     }
     BuildTree();
     UpdateStatus();
-    RefreshChildren(1);
+    RefreshChildren(Refresh::FreshGrid);
     state_.all.Modified = 0;
     history_.Reset(state_.all);
     UpdateEditActions();
@@ -1208,7 +1140,7 @@ void TfMainFrm::ShowRestoredImage(const ImageState& before) {
     if (!before.SameModel(history_.Current())) {
         std::tie(state_.all.BandLowerMHz, state_.all.BandUpperMHz) = ParseBandText(state_.all.BandText);
         BuildTree();
-        RefreshChildren(1);
+        RefreshChildren(Refresh::FreshGrid);
     } else {
         for (QMdiSubWindow* sub : mdi_->subWindowList())
             if (auto* child = qobject_cast<TfChildWindow*>(sub->widget()); child && !sub->isHidden())
@@ -1238,7 +1170,7 @@ void TfMainFrm::UpdateEditActions() {
     auto* child = sub ? qobject_cast<TfChildWindow*>(sub->widget()) : nullptr;
     const bool grid = child && child->kind() == ChildKind::ChsInfo;
     for (const EditEntryDef& e : kEditEntries)
-        if (e.tag != kUndo && e.tag != kRedo)
+        if (e.tag != Command::Undo && e.tag != Command::Redo)
             if (QAction* a = action(e.name)) a->setEnabled(grid);
 }
 

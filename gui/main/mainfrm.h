@@ -30,10 +30,10 @@ namespace kv::gui {
 
 // Name of the file in the program folder whose presence shows the Debug menu.
 inline constexpr const char* kDebugMarkerFile = "Q7pWn3LzKd0sVfYc2HbXe9RtMu4GjA6k.local";
-// Command number of the tree's root node: runs no command.
-inline constexpr int kRootNodeCommand = 18;
-// Command number of a channel node.
-inline constexpr int kChannelNodeCommand = 11;
+// Command of the tree's root node: runs nothing.
+inline constexpr Command kRootNodeCommand = Command::EmbeddedMessage;
+// Command of a channel node.
+inline constexpr Command kChannelNodeCommand = Command::ChsEdit;
 inline constexpr int kStatusPanelCount = 10;
 
 class TfMainFrm : public QMainWindow, public MainServices {
@@ -43,10 +43,10 @@ class TfMainFrm : public QMainWindow, public MainServices {
     ~TfMainFrm() override;
 
     void ShowChildWindow(ChildKind kind) override;
-    void RefreshChildren(int kind) override;
-    void SyncChannelSelection(int mode) override;
+    void RefreshChildren(Refresh what) override;
+    void SyncChannelSelection(ChannelFollow follow) override;
     void UpdateStatus() override;
-    void RunCommand(int tag) override;
+    void RunCommand(Command tag) override;
     QWidget* mainWindow() override { return this; }
     void RecordChange(const QString& label, const QString& mergeKey = {}) override;
     const UndoHistory& history() const { return history_; }
@@ -93,7 +93,7 @@ class TfMainFrm : public QMainWindow, public MainServices {
     void cxTreeDblClick(QTreeWidgetItem* item);
     void TimerTimer();
 
-    void Dispatch(int tag);
+    void Dispatch(Command tag);
     // New, Open, Save and Save As. Save returns true when the image was written.
     bool AskSaveChanges();
     void NewFile();

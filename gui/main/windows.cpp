@@ -45,29 +45,24 @@ std::unique_ptr<TfChildWindow> CreateChildWindow(ChildKind kind, AppState& state
     return nullptr;
 }
 
-bool ShowReadRadio(AppState& state, QWidget* parent, bool& succeeded) {
-    succeeded = RunReadRadio(state, parent);
-    return true;
+bool ShowReadRadio(AppState& state, QWidget* parent) {
+    return RunReadRadio(state, parent);
 }
 
-bool ShowWriteRadio(AppState& state, QWidget* parent) {
+void ShowWriteRadio(AppState& state, QWidget* parent) {
     RunWriteRadio(state, parent);
-    return true;
 }
 
-bool ShowAlterPwd(AppState& state, QWidget* parent) {
+void ShowAlterPwd(AppState& state, QWidget* parent) {
     RunAlterPwd(state, parent);
-    return true;
 }
 
-bool ShowFactoryFrm(AppState& state, QWidget* parent) {
+void ShowFactoryFrm(AppState& state, QWidget* parent) {
     RunFactoryFrm(state, parent);
-    return true;
 }
 
-bool ShowDebugFrm(AppState& state, QWidget* parent) {
+void ShowDebugFrm(AppState& state, QWidget* parent) {
     RunDebugFrm(state, parent);
-    return true;
 }
 
 } // namespace kv::gui

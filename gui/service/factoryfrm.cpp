@@ -114,9 +114,7 @@ void TfFactoryFrm::BuildLayout() {
     outer->addWidget(cxInfo_);
 
     // Carries the translatable second half of the super password message; never shown.
-    clErrs_ = new QLabel("Error!", this);
-    clErrs_->setObjectName("clErrs");
-    clErrs_->hide();
+    clErrs_ = AddHiddenText(this, "clErrs", "Error!");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

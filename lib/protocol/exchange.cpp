@@ -30,7 +30,6 @@ Actions FrameExchange::start() {
 void FrameExchange::StartExchange() {
     Stage = ExchangeStage::Idle;
     ErrorShown = false;
-    Region = ImageRegion::Main;
     SetProgress(0, max_);
     try {
         OnExchangeStart();
@@ -193,25 +192,9 @@ Bytes FrameExchange::Reply(int from, int count) const {
 
 void FrameExchange::EnterDataStage() {
     Stage = ExchangeStage::Data;
-    BlockIndex = -1;
+    Plan = PlanBlocks();
+    Step = -1;
     SendAck();
-}
-
-void FrameExchange::NextMainBlock(const std::function<bool(int channel)>& wanted) {
-    if (ChannelCursor > ChannelBlocks) {
-        ++BlockIndex;
-        ++RadioBlock;
-        return;
-    }
-    ++ChannelCursor;
-    while (ChannelCursor <= ChannelBlocks && !wanted(ChannelCursor))
-        ++ChannelCursor;
-    if (ChannelCursor <= ChannelBlocks) {
-        BlockIndex = RadioBlock = ChannelCursor;
-    } else {
-        BlockIndex = 17;
-        RadioBlock = ChannelBlocks + 1;
-    }
 }
 
 void FrameExchange::AfterIdentAccepted() {

@@ -3,6 +3,7 @@
 // exchange ends. Each engine adds its own data stage.
 #pragma once
 
+#include "protocol/block_plan.h"
 #include "protocol/engine.h"
 #include "protocol/frames.h"
 #include "protocol/handshake.h"
@@ -41,15 +42,6 @@ enum class ExchangeStage : int {
     // The factory records, after the hello: the MCU time, then the records.
     McuTime = 2,
     FactoryRecords = 3,
-};
-
-// The part of the image a reading or writing is moving: the exchange field Region.
-enum class ImageRegion : int {
-    Main = 0,           // channel and settings blocks
-    Records = 1,        // the factory records
-    Alignment = 2,      // the alignment blocks
-    PasswordRecord = 3, // the writing's new password record
-    WriteTime = 4,      // the writing's write-time record
 };
 
 // Base of the read, write and password-change engines.
@@ -111,12 +103,16 @@ class FrameExchange : public Engine {
     void OnHandshakeReply(ModelCheck kind);
     // Progress maximum once the model is known.
     virtual int ProgressMaxFor(int channels) const = 0;
-    // The data stage's first step (entered with an acknowledge sent, BlockIndex -1).
+    // The data stage's first step: plans the blocks (PlanBlocks) and sends an acknowledge; the walk
+    // stands before the first step.
     void EnterDataStage();
-    // One step of the walk through the main region: the next channel block for which `wanted` holds,
-    // after the last channel image block 17 as radio block ChannelBlocks + 1, and from there on
-    // block after block.
-    void NextMainBlock(const std::function<bool(int channel)>& wanted);
+    // The blocks of the data stage, planned when it begins.
+    virtual BlockPlan PlanBlocks() const { return {}; }
+    // Moves the walk to the next planned step; false once every step is done.
+    bool NextStep() { return ++Step < static_cast<int>(Plan.size()); }
+    // The step the walk stands at; only while it stands at one.
+    const BlockStep& CurrentStep() const { return Plan[static_cast<std::size_t>(Step)]; }
+    bool AtStep() const { return Step >= 0 && Step < static_cast<int>(Plan.size()); }
     // After a right answer byte: the password step when a universal password is set, else the data
     // stage.
     virtual void AfterIdentAccepted();
@@ -143,11 +139,9 @@ class FrameExchange : public Engine {
     std::string PasswordHint; // the dialog's last result
     bool AwaitingPassword = false; // the password dialog is asked; no reply or timer counts
     std::string RadioIdent;   // model identifier of the radio
-    int ChannelBlocks = 0;
-    int BlockIndex = -1;
-    int RadioBlock = 0;
-    int ChannelCursor = -1;
-    ImageRegion Region = ImageRegion::Main;
+    int ChannelBlocks = 0;    // channel blocks of the radio, from its model record
+    BlockPlan Plan;           // the data stage's blocks
+    int Step = -1;            // index into Plan; -1 before the first step
     std::uint8_t ExpectedAnswer = 0;
 
     int pos_ = 0;

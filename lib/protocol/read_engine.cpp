@@ -9,8 +9,6 @@ namespace kv::protocol {
 
 namespace {
 
-constexpr int kFirstSettingsBlock = 18; // the first block every reading asks for
-constexpr int kLastMainBlockRead = 33;
 constexpr int kReadMax = 47; // progress maximum before the model is known
 constexpr int kAlignmentSteps = 17;
 // How many times in a row a request or an acknowledge is asked again after a wrong answer.
@@ -47,7 +45,10 @@ void ReadEngine::OnExchangeStart() {
     ReadDone = false;
     Repeats = 0;
     LastRequest = {kAck};
-    ChannelCursor = -1;
+}
+
+BlockPlan ReadEngine::PlanBlocks() const {
+    return PlanReading(ChannelBlocks, all_.AlignmentIncluded != 0);
 }
 
 int ReadEngine::ProgressMaxFor(int channels) const {
@@ -64,12 +65,14 @@ void ReadEngine::OnReply() {
 bool ReadEngine::HeaderMatches() const {
     // The radio echoes what was asked: 'W' and the block's address for a block, 'C', the record
     // code and 'W' for a record, 'X' first for an alignment block.
-    if (Region == ImageRegion::Main) {
-        const auto address = BlockAddress(RadioBlock);
+    if (!AtStep()) return false;
+    const BlockStep& step = CurrentStep();
+    if (step.region == ImageRegion::Main) {
+        const auto address = BlockAddress(step.number);
         return RxBuffer[0] == 'W' && RxBuffer[1] == address[0] && RxBuffer[2] == address[1];
     }
-    if (Region == ImageRegion::Records) {
-        const Bytes command = RecordReadCommand(BlockIndex);
+    if (step.region != ImageRegion::Alignment) {
+        const Bytes command = RecordReadCommand(step.number);
         return RxBuffer[0] == command[0] && RxBuffer[1] == command[1] && RxBuffer[2] == command[2] &&
                RxBuffer[3] == 'W';
     }
@@ -103,11 +106,8 @@ void ReadEngine::OnReadData() {
         }
         StopReplyTimer();
         Repeats = 0;
-        const int offset = Region == ImageRegion::Main      ? BlockOffset(BlockIndex)
-                           : Region == ImageRegion::Records ? RecordOffset(BlockIndex)
-                                                            : AlignBlockOffset(BlockIndex);
-        CopyBytes(RxBuffer, 4, ReadBuffer, offset, 16);
-        if (ChannelCursor >= 0) AdvanceProgress();
+        CopyBytes(RxBuffer, 4, ReadBuffer, CurrentStep().offset, 16);
+        AdvanceProgress();
         LastRequest = {kAck};
         SendAck();
         return;
@@ -120,47 +120,23 @@ void ReadEngine::OnReadData() {
     Repeats = 0;
     // The radio took the acknowledge: ask for the next block.
     StopReplyTimer();
-    if (Region == ImageRegion::Main) {
-        if (BlockIndex == -1) {
-            BlockIndex = 17;
-            RadioBlock = 17;
-            ChannelCursor = -1;
-        }
-        if (ChannelCursor == -1) {
-            ChannelCursor = 0;
-            ++BlockIndex;
-            ++RadioBlock;
-        } else {
-            if (ChannelCursor == 0) ChannelBlocks = std::min(ChannelBlocks, 16);
-            NextMainBlock([](int) { return true; }); // every channel block is read
-        }
-        if (BlockIndex <= kLastMainBlockRead) {
-            SendRequest(BlockReadCommand(RadioBlock), kDataFrameLength);
-        } else {
-            BlockIndex = 0;
-            Region = ImageRegion::Records;
-            SendRequest(RecordReadCommand(0), kDataFrameLength);
-        }
-    } else if (Region == ImageRegion::Records) {
-        ++BlockIndex;
-        if (BlockIndex < kRecordCount) {
-            SendRequest(RecordReadCommand(BlockIndex), kDataFrameLength);
-        } else if (all_.AlignmentIncluded) {
-            BlockIndex = 0;
-            Region = ImageRegion::Alignment;
-            SendRequest(AlignReadCommand(0), kDataFrameLength);
-        } else {
-            Complete();
-            return;
-        }
-    } else {
-        ++BlockIndex;
-        if (BlockIndex < kAlignBlockCount) {
-            SendRequest(AlignReadCommand(BlockIndex), kDataFrameLength);
-        } else {
-            Complete();
-            return;
-        }
+    if (!NextStep()) {
+        Complete();
+        return;
+    }
+    const BlockStep& step = CurrentStep();
+    switch (step.region) {
+    case ImageRegion::Main:
+        SendRequest(BlockReadCommand(step.number), kDataFrameLength);
+        break;
+    case ImageRegion::Alignment:
+        SendRequest(AlignReadCommand(step.number), kDataFrameLength);
+        break;
+    case ImageRegion::Records:
+    case ImageRegion::PasswordRecord:
+    case ImageRegion::WriteTime:
+        SendRequest(RecordReadCommand(step.number), kDataFrameLength);
+        break;
     }
     StartReplyTimer();
 }

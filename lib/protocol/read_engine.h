@@ -39,6 +39,7 @@ class ReadEngine : public FrameExchange {
     void OnExchangeStart() override;
     void OnReply() override;
     int ProgressMaxFor(int channels) const override;
+    BlockPlan PlanBlocks() const override;
 
   private:
     void OnReadData();

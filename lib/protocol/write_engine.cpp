@@ -11,11 +11,6 @@ namespace kv::protocol {
 namespace {
 
 constexpr int kWriteMax = 34; // progress maximum before the model is known
-constexpr int kLastMainBlockSent = 33;
-
-std::span<const std::uint8_t> ImageBytes(const TALL& all, int offset) {
-    return std::span<const std::uint8_t>(all.Image).subspan(static_cast<std::size_t>(offset), 16);
-}
 
 } // namespace
 
@@ -50,28 +45,41 @@ void WriteEngine::OnReply() {
         OnHandshakeReply(ModelCheck::Writing);
 }
 
-void WriteEngine::SendData(Bytes frame, int offset) {
-    written_.push_back({offset, Bytes(frame.begin() + 4, frame.end())});
+BlockPlan WriteEngine::PlanBlocks() const {
+    return PlanWriting(all_, ChannelBlocks, UpdatingPassword());
+}
+
+void WriteEngine::SendStep(const BlockStep& step) {
+    const auto data =
+        std::span<const std::uint8_t>(all_.Image).subspan(static_cast<std::size_t>(step.offset), 16);
+    Bytes frame;
+    switch (step.region) {
+    case ImageRegion::Main:
+        frame = BlockWriteCommand(step.number, data);
+        break;
+    case ImageRegion::Alignment:
+        frame = AlignWriteCommand(step.number, data);
+        break;
+    case ImageRegion::Records:
+    case ImageRegion::PasswordRecord:
+    case ImageRegion::WriteTime:
+        frame = RecordWriteCommand(step.number, data);
+        break;
+    }
+    written_.push_back({step.offset, Bytes(frame.begin() + 4, frame.end())});
     SendFrame(std::move(frame), 1);
     StartReplyTimer();
     AdvanceProgress();
 }
 
-void WriteEngine::SendRecord(int record) {
-    SendData(RecordWriteCommand(record, ImageBytes(all_, RecordOffset(record))), RecordOffset(record));
-}
-
-void WriteEngine::SendAlignBlock(int index) {
-    SendData(AlignWriteCommand(index, ImageBytes(all_, AlignBlockOffset(index))), AlignBlockOffset(index));
-}
-
-void WriteEngine::SendTail() {
+void WriteEngine::StampWriting() {
+    WriteDateStamp(
+        std::span<std::uint8_t, kDateStampLength>(all_.Image.data() + kDateStampOffset, kDateStampLength),
+        hooks_.now());
     if (UpdatingPassword()) {
-        Region = ImageRegion::PasswordRecord;
-        SendRecord(kPasswordRecord);
-    } else {
-        Region = ImageRegion::WriteTime;
-        SendRecord(kWriteTimeRecord);
+        const std::string text(Trim(options_.newPassword));
+        ScramblePassword(all_.Image, kPasswordOffset, text, hooks_.random);
+        all_.CurrentPassword = text;
     }
 }
 
@@ -79,72 +87,19 @@ void WriteEngine::OnWriteAck() {
     // Only an acknowledge advances the writing; anything else is left to the reply timer.
     if (RxBuffer[0] != kAck) return;
     StopReplyTimer();
-    switch (Region) {
-    case ImageRegion::Main: {
-        if (BlockIndex == -1) {
-            const int used = CountChannels(all_, std::min(ChannelBlocks, 16), kInUseMap);
-            SetProgress(pos_, max_ - ChannelBlocks + used);
-            ChannelCursor = 0;
-            ChannelBlocks = std::min(ChannelBlocks, 16);
-        }
-        // Only the channels in use are written.
-        NextMainBlock([this](int channel) { return ChannelFlag(all_, channel, kInUseMap); });
-        if (BlockIndex <= kLastMainBlockSent) {
-            SendData(BlockWriteCommand(RadioBlock, ImageBytes(all_, BlockOffset(BlockIndex))),
-                     BlockOffset(BlockIndex));
-            break;
-        }
-        // The main region is in the radio: stamp this writing, and set the new password.
-        WriteDateStamp(
-            std::span<std::uint8_t, kDateStampLength>(all_.Image.data() + kDateStampOffset, kDateStampLength),
-            hooks_.now());
-        if (UpdatingPassword()) {
-            const std::string text(Trim(options_.newPassword));
-            ScramblePassword(all_.Image, kPasswordOffset, text, hooks_.random);
-            all_.CurrentPassword = text;
-        }
-        if (all_.FactoryIncluded) {
-            Region = ImageRegion::Records;
-            BlockIndex = 0;
-            SendRecord(0);
-        } else if (all_.AlignmentIncluded) {
-            Region = ImageRegion::Alignment;
-            BlockIndex = 0;
-            SendAlignBlock(0);
-        } else {
-            SendTail();
-        }
-        break;
+    if (Step == -1) {
+        // The progress counts the channels in use, not every channel of the radio.
+        const int used = CountChannels(all_, std::min(ChannelBlocks, 16), kInUseMap);
+        SetProgress(pos_, max_ - ChannelBlocks + used);
     }
-    case ImageRegion::Records:
-        ++BlockIndex;
-        if (BlockIndex < kRecordCount) {
-            SendRecord(BlockIndex);
-        } else if (all_.AlignmentIncluded) {
-            Region = ImageRegion::Alignment;
-            BlockIndex = 0;
-            SendAlignBlock(0);
-        } else {
-            Complete();
-        }
-        break;
-    case ImageRegion::Alignment:
-        ++BlockIndex;
-        if (BlockIndex < kAlignBlockCount)
-            SendAlignBlock(BlockIndex);
-        else if (all_.FactoryIncluded)
-            Complete();
-        else
-            SendTail();
-        break;
-    case ImageRegion::PasswordRecord:
-        Region = ImageRegion::WriteTime;
-        SendRecord(kWriteTimeRecord);
-        break;
-    case ImageRegion::WriteTime:
+    const bool inMain = AtStep() && CurrentStep().region == ImageRegion::Main;
+    if (!NextStep()) {
         Complete();
-        break;
+        return;
     }
+    // The main region is in the radio: stamp this writing, and set the new password.
+    if (inMain && CurrentStep().region != ImageRegion::Main) StampWriting();
+    SendStep(CurrentStep());
 }
 
 void WriteEngine::Complete() {

@@ -55,14 +55,14 @@ class WriteEngine : public FrameExchange {
     void OnExchangeStart() override { written_.clear(); }
     void OnReply() override;
     int ProgressMaxFor(int channels) const override;
+    BlockPlan PlanBlocks() const override;
 
   private:
     void OnWriteAck();
-    // Sends a block, record or alignment write command carrying the image bytes at `offset`.
-    void SendData(Bytes frame, int offset);
-    void SendRecord(int record);
-    void SendAlignBlock(int index);
-    void SendTail();
+    // Sends the write command of the step, carrying the image bytes at its offset.
+    void SendStep(const BlockStep& step);
+    // Once the main region is in the radio: the date stamp of this writing, and the new password.
+    void StampWriting();
     void Complete();
     bool UpdatingPassword() const;
 

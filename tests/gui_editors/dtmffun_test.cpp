@@ -9,6 +9,7 @@
 
 namespace {
 
+using kv::gui::Refresh;
 using kvtest::Check;
 using kvtest::Edit;
 using kvtest::EditorEnv;
@@ -153,7 +154,7 @@ TEST(DtmfFun, MemoriesStoreAndTellTheChannelGrid) {
     EXPECT_EQ(int(env.setting(96)), 16);
     EXPECT_EQ(Settings(env, 97, 8), Hex("01 23 45 67 89 AB CD EF"));
     EXPECT_EQ(MemoryText(w.get(), 1).toStdString(), "0123456789ABCD#*");
-    EXPECT_EQ(env.main.refreshes, std::vector<int>{3});
+    EXPECT_EQ(env.main.refreshes, std::vector<Refresh>{Refresh::AllRows});
     EXPECT_EQ(env.all().Modified, 1);
 
     TypeMemory(w.get(), 16, "12x3");
@@ -164,7 +165,8 @@ TEST(DtmfFun, MemoriesStoreAndTellTheChannelGrid) {
     TypeMemory(w.get(), 1, "");
     EXPECT_EQ(int(env.setting(96)), 0);
     EXPECT_EQ(Settings(env, 97, 8), Hex("FF FF FF FF FF FF FF FF"));
-    EXPECT_EQ(env.main.refreshes, (std::vector<int>{3, 3, 3}));
+    EXPECT_EQ(env.main.refreshes,
+              (std::vector<Refresh>{Refresh::AllRows, Refresh::AllRows, Refresh::AllRows}));
 }
 
 TEST(DtmfFun, MemoriesLoadByTheirLengthByte) {

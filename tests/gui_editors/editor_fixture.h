@@ -25,17 +25,17 @@ namespace kvtest {
 class FakeMain : public kv::gui::MainServices {
   public:
     void ShowChildWindow(kv::gui::ChildKind kind) override { shown.push_back(kind); }
-    void RefreshChildren(int kind) override { refreshes.push_back(kind); }
-    void SyncChannelSelection(int mode) override { syncs.push_back(mode); }
+    void RefreshChildren(kv::gui::Refresh what) override { refreshes.push_back(what); }
+    void SyncChannelSelection(kv::gui::ChannelFollow follow) override { syncs.push_back(follow); }
     void UpdateStatus() override { ++statusUpdates; }
-    void RunCommand(int tag) override { commands.push_back(tag); }
+    void RunCommand(kv::gui::Command command) override { commands.push_back(command); }
     QWidget* mainWindow() override { return nullptr; }
 
     std::vector<kv::gui::ChildKind> shown;
-    std::vector<int> refreshes;
-    std::vector<int> syncs;
+    std::vector<kv::gui::Refresh> refreshes;
+    std::vector<kv::gui::ChannelFollow> syncs;
     int statusUpdates = 0;
-    std::vector<int> commands;
+    std::vector<kv::gui::Command> commands;
 };
 
 // A state record with the UHF model, band 400-480 MHz and a new image; Modified clear. Messages are

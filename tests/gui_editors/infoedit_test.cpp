@@ -8,6 +8,8 @@
 
 namespace {
 
+using kv::gui::ChannelFollow;
+using kv::gui::Refresh;
 using kvtest::Check;
 using kvtest::Edit;
 using kvtest::EditorEnv;
@@ -102,7 +104,7 @@ TEST(InfoEdit, UnusedChannelShowsNewChannelValuesAndTypingCreatesIt) {
     EXPECT_EQ(int(env.setting(0)), 0xFB);
     EXPECT_EQ(int(env.setting(2)), 0xFB);
     EXPECT_EQ(env.all().Modified, 1);
-    EXPECT_EQ(env.main.refreshes, std::vector<int>{0});
+    EXPECT_EQ(env.main.refreshes, std::vector<Refresh>{Refresh::CurrentChannelRow});
     EXPECT_TRUE(env.messages.empty());
 }
 
@@ -171,7 +173,7 @@ TEST(InfoEdit, ClearingTheReceiveFrequencyDeletesTheChannel) {
     EXPECT_FALSE(List(w.get(), "cxPwrv")->isEnabled());
     EXPECT_EQ(Shown(List(w.get(), "cxPwrv")), "High");
     EXPECT_EQ(env.all().Modified, 1);
-    EXPECT_EQ(env.main.refreshes, std::vector<int>{0});
+    EXPECT_EQ(env.main.refreshes, std::vector<Refresh>{Refresh::CurrentChannelRow});
 }
 
 TEST(InfoEdit, ListsAndBoxesStoreTheirChannelBits) {
@@ -198,7 +200,7 @@ TEST(InfoEdit, ListsAndBoxesStoreTheirChannelBits) {
             static_cast<QComboBox*>(control)->setCurrentIndex(c.pick);
         EXPECT_EQ(Record(env, 2)[c.byte] & c.mask, c.value) << c.control << " " << c.pick;
         EXPECT_EQ(env.all().Modified, 1) << c.control;
-        EXPECT_EQ(env.main.refreshes, std::vector<int>{0}) << c.control;
+        EXPECT_EQ(env.main.refreshes, std::vector<Refresh>{Refresh::CurrentChannelRow}) << c.control;
     }
 }
 
@@ -252,7 +254,7 @@ TEST(InfoEdit, SelectingAnotherChannelSyncsTheTreeAndLoadsIt) {
     const kv::RadioImage before = env.all().Image;
     List(w.get(), "cxIndex")->setCurrentIndex(1);
     EXPECT_EQ(env.all().CurrentChannel, 2);
-    EXPECT_EQ(env.main.syncs, std::vector<int>{0});
+    EXPECT_EQ(env.main.syncs, std::vector<ChannelFollow>{ChannelFollow::TreeOnly});
     EXPECT_EQ(Edit(w.get(), "cxRx_Freq")->text().toStdString(), "446.00625");
     List(w.get(), "cxIndex")->setCurrentIndex(7);
     EXPECT_TRUE(Edit(w.get(), "cxRx_Freq")->text().isEmpty());

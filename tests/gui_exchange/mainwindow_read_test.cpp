@@ -26,16 +26,18 @@ namespace {
 
 using namespace kvtest;
 using kv::gui::ChildKind;
+using kv::gui::Command;
+using kv::gui::Refresh;
 using kv::gui::TfChildWindow;
 using kv::gui::TfChsInfo;
 using kv::sim::FrameKind;
 using kv::sim::SimRadio;
 
-constexpr int kReadCommand = 20;
-constexpr int kWriteCommand = 21;
-constexpr int kSaveCommand = 3;
-constexpr int kKeyFunCommand = 12;
-constexpr int kVoxFunCommand = 13;
+constexpr Command kReadCommand = Command::ReadRadio;
+constexpr Command kWriteCommand = Command::WriteRadio;
+constexpr Command kSaveCommand = Command::Save;
+constexpr Command kKeyFunCommand = Command::KeyFun;
+constexpr Command kVoxFunCommand = Command::VoxFun;
 constexpr int kModelPanel = 4, kBandPanel = 5;
 const char* const kComError = "Please check all connections and communication port settings.";
 
@@ -67,7 +69,7 @@ class MainWindowExchange : public ExchangeWindowTest {
     // The user's image: channel 5 in use, saved to a file, Key Function open beside the grid.
     void PrepareSession() {
         kv::CreateChannel(state_.all, 5, "446.0");
-        main_->RefreshChildren(3);
+        main_->RefreshChildren(Refresh::AllRows);
         main_->RunCommand(kSaveCommand);
         ASSERT_FALSE(FileName().empty());
         ASSERT_NE(Title().find('['), std::string::npos) << Title();
@@ -230,7 +232,7 @@ TEST_F(MainWindowExchange, WriteSendsTheImageAndKeepsTheSession) {
     ASSERT_NO_FATAL_FAILURE(PrepareSession());
     state_.all.VerifyAfterWriting = 0; // the writing alone; the verify has cases of its own
     kv::CreateChannel(state_.all, 1, "440.125");
-    main_->RefreshChildren(3);
+    main_->RefreshChildren(Refresh::AllRows);
     const int modified = state_.all.Modified;
     const std::string fileName = FileName();
     const std::string title = Title();
@@ -267,8 +269,8 @@ TEST_F(MainWindowExchange, WriteSendsTheImageAndKeepsTheSession) {
     EXPECT_EQ(RxText(5), "446.00000");
 }
 
-constexpr int kOpenBackupCommand = 8;
-constexpr int kTraceLogCommand = 33;
+constexpr Command kOpenBackupCommand = Command::OpenBackup;
+constexpr Command kTraceLogCommand = Command::TraceLog;
 
 TEST_F(MainWindowExchange, ReadKeepsABackupThatOpenBackupFinds) {
     Radio().with([&](SimRadio& r) { r.memory() = VhfRadioMemory(); });

@@ -25,6 +25,7 @@
 
 using gridtest::FakeMain;
 using gridtest::TestState;
+using kv::gui::ChannelFollow;
 using kv::gui::ChsInfoModel;
 using kv::gui::TfChsInfo;
 using kvtest::Hex;
@@ -243,7 +244,7 @@ TEST_F(Grid, TypingRxIntoAFreeRowCreatesTheChannel) {
     EXPECT_TRUE(Editable(3, kv::kFieldPower));
     EXPECT_EQ(t.state.all.CurrentChannel, 3);
     ASSERT_FALSE(main.syncs.empty());
-    EXPECT_EQ(main.syncs.back(), 2);
+    EXPECT_EQ(main.syncs.back(), ChannelFollow::ReloadEdit);
 }
 
 TEST_F(Grid, ClearingRxDeletesTheChannel) {
@@ -366,7 +367,9 @@ TEST_F(Grid, TypedTonesAreNormalised) {
         EXPECT_EQ(Hidden(7, k.id), QString(k.shown) == "None" ? "0" : "1");
         const int offset = k.id == kRxTone ? 8 : 10;
         EXPECT_EQ(Slice(t.state.all, kv::ChannelOffset(7) + offset, 2), Hex(k.bytes));
-        EXPECT_EQ(main.syncs, std::vector<int>{2}); // stored once, also when the text names a listed tone
+        EXPECT_EQ(main.syncs,
+                  std::vector<ChannelFollow>{
+                      ChannelFollow::ReloadEdit}); // stored once, also when the text names a listed tone
     }
 }
 
@@ -388,7 +391,7 @@ TEST_F(Grid, MessageWindowTakingTheFocusStoresOnce) {
     ASSERT_EQ(t.messages.size(), 1u);
     EXPECT_EQ(t.messages[0].text, kErrRange);
     EXPECT_EQ(Text(2, kRx), "480.00000");
-    EXPECT_EQ(main.syncs, std::vector<int>{2});
+    EXPECT_EQ(main.syncs, std::vector<ChannelFollow>{ChannelFollow::ReloadEdit});
 }
 
 TEST_F(Grid, PickingFromTheToneList) {
@@ -435,7 +438,7 @@ TEST_F(Grid, ListEditsWriteTheirBits) {
             k.byte < 0 ? t.state.all.Image[kv::kSettingsOffset + 2] : RecordByte(t.state.all, 3, k.byte);
         EXPECT_EQ((b & k.mask) != 0, k.set);
         EXPECT_EQ(t.state.all.Modified, 1);
-        EXPECT_EQ(main.syncs, std::vector<int>{2});
+        EXPECT_EQ(main.syncs, std::vector<ChannelFollow>{ChannelFollow::ReloadEdit});
     }
     EXPECT_TRUE(kv::ChannelFlag(t.state.all, 3, kv::kScanMap));
 }
@@ -479,7 +482,7 @@ TEST_F(Grid, HiddenColumnsWhenShown) {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, more.center());
     EXPECT_EQ(t.state.all.CurrentChannel, 1);
     ASSERT_FALSE(main.syncs.empty());
-    EXPECT_EQ(main.syncs.back(), 1);
+    EXPECT_EQ(main.syncs.back(), ChannelFollow::ShowEdit);
 }
 
 TEST_F(Grid, CallListsFromTheAutodialMemories) {
@@ -529,13 +532,13 @@ TEST_F(Grid, SelectingACellMakesItsChannelCurrent) {
     };
     click(4, kv::kFieldPower);
     EXPECT_EQ(t.state.all.CurrentChannel, 4);
-    EXPECT_EQ(main.syncs, std::vector<int>{2});
+    EXPECT_EQ(main.syncs, std::vector<ChannelFollow>{ChannelFollow::ReloadEdit});
     click(4, kRx); // same channel: nothing to tell
-    EXPECT_EQ(main.syncs, std::vector<int>{2});
+    EXPECT_EQ(main.syncs, std::vector<ChannelFollow>{ChannelFollow::ReloadEdit});
     EXPECT_EQ(window->selectedColumn(), model->ColumnOf(kRx));
     click(9, kNo); // the number column is not a data cell
     EXPECT_EQ(t.state.all.CurrentChannel, 4);
-    EXPECT_EQ(main.syncs, std::vector<int>{2});
+    EXPECT_EQ(main.syncs, std::vector<ChannelFollow>{ChannelFollow::ReloadEdit});
 }
 
 TEST_F(Grid, RefreshCallsShowImageChanges) {

@@ -237,16 +237,17 @@ TEST_P(Layout, MainWindowAndItsChildren) {
     Settle();
     EXPECT_TRUE(WindowFaults(&main).isEmpty()) << Join(WindowFaults(&main));
     const struct {
-        int tag;
+        Command tag;
         ChildKind kind;
-    } children[] = {{10, ChildKind::ChsInfo}, {11, ChildKind::InfoEdit}, {12, ChildKind::KeyFun},
-                    {13, ChildKind::VoxFun},  {14, ChildKind::OptFun},   {15, ChildKind::InfoMsg},
-                    {17, ChildKind::DtmfFun}, {19, ChildKind::ScanFun}};
+    } children[] = {{Command::ChsInfo, ChildKind::ChsInfo}, {Command::ChsEdit, ChildKind::InfoEdit},
+                    {Command::KeyFun, ChildKind::KeyFun},   {Command::VoxFun, ChildKind::VoxFun},
+                    {Command::OptFun, ChildKind::OptFun},   {Command::InfoMsg, ChildKind::InfoMsg},
+                    {Command::Dtmf, ChildKind::DtmfFun},    {Command::ScanFun, ChildKind::ScanFun}};
     for (const auto& c : children) {
         main.RunCommand(c.tag);
         Settle();
         QWidget* child = main.childWindow(c.kind);
-        ASSERT_NE(child, nullptr) << c.tag;
+        ASSERT_NE(child, nullptr) << static_cast<int>(c.tag);
         // An editor is cut where its frame in the main window is smaller than the editor.
         auto* frame = qobject_cast<QMdiSubWindow*>(child->parentWidget());
         ASSERT_NE(frame, nullptr);
@@ -304,7 +305,7 @@ void ChooseLanguage(TfMainFrm& main, int language) {
         list->setCurrentIndex(language);
         dialog->findChild<QPushButton*>("btnOk")->click();
     });
-    main.RunCommand(32);
+    main.RunCommand(Command::Language);
     Settle();
 }
 

@@ -83,7 +83,7 @@ class Editing : public ProgramFolder {
 TEST_F(Editing, TypingIntoAReadOnlyCellNeverEditsAnotherChannel) {
     StartProgram();
     kv::CreateChannel(state->all, 1, "446.30000");
-    main->RefreshChildren(3);
+    main->RefreshChildren(Refresh::AllRows);
     const auto before = Record(state->all, 1);
 
     Click(Cell(5, kv::kFieldTxFreq));
@@ -99,7 +99,7 @@ TEST_F(Editing, TypingIntoAReadOnlyCellNeverEditsAnotherChannel) {
 TEST_F(Editing, TypingRightAfterASecondClickGoesIntoThatCell) {
     StartProgram();
     kv::CreateChannel(state->all, 1, "446.30000");
-    main->RefreshChildren(3);
+    main->RefreshChildren(Refresh::AllRows);
     const auto before = Record(state->all, 1);
 
     const QModelIndex rx5 = Cell(5, kv::kFieldRxFreq);
@@ -128,7 +128,7 @@ TEST_F(Editing, MenuShortCutsWorkWhateverHasFocus) {
         {"grid cell editor",
          [this] {
              kv::CreateChannel(state->all, 2, "446.00000");
-             main->RefreshChildren(3);
+             main->RefreshChildren(Refresh::AllRows);
              View()->setCurrentIndex(Cell(2, kv::kFieldTxFreq));
              View()->edit(Cell(2, kv::kFieldTxFreq));
              return QApplication::focusWidget();
@@ -200,7 +200,7 @@ TEST_F(Editing, AfterNewTheFirstTypedFrequencyIsStoredByEnter) {
 TEST_F(Editing, AWindowReplacedAfterAReadTakesTheFirstEnter) {
     StartProgram();
     // What a successful read does to the windows.
-    main->RefreshChildren(1);
+    main->RefreshChildren(Refresh::FreshGrid);
     QApplication::processEvents();
     Click(Cell(3, kv::kFieldRxFreq));
     Keys("446.2");
@@ -285,7 +285,7 @@ class UndoRedo : public Editing {
     void TypeTone(int n, const char* keys) {
         state->all.CurrentChannel = n;
         auto* list = Control<QComboBox>(ChildKind::InfoEdit, "cxRxDcts");
-        main->SyncChannelSelection(2);
+        main->SyncChannelSelection(ChannelFollow::ReloadEdit);
         list->setFocus();
         list->lineEdit()->selectAll();
         QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
@@ -321,7 +321,7 @@ TEST_F(UndoRedo, SequencesAcrossWindowsGoBackAndForthByteForByte) {
     for (const Sequence& seq : sequences) {
         SCOPED_TRACE(seq.name);
         state->all.Modified = 0;
-        main->RunCommand(1); // New: a fresh history
+        main->RunCommand(Command::New); // New: a fresh history
         ASSERT_FALSE(main->history().CanUndo());
         std::vector<kv::RadioImage> states{Image()};
         for (const auto& [op, label] : seq.ops) {
@@ -363,7 +363,7 @@ TEST_F(UndoRedo, UndoingBackToTheSavedStateClearsModified) {
     TypeRx(2, "445");
     TypeRx(4, "446");
     paths.push_back(dir.filePath("radio.dat"));
-    main->RunCommand(3); // Save (it stamps the write time into the image)
+    main->RunCommand(Command::Save); // Save (it stamps the write time into the image)
     const auto saved = Image();
     EXPECT_EQ(state->all.Modified, 0);
     EXPECT_EQ(main->action("nUndo")->text(), "&Undo RX Frequency of channel 4");
@@ -383,7 +383,7 @@ TEST_F(UndoRedo, UndoingBackToTheSavedStateClearsModified) {
     paths.push_back(dir.filePath("radio.dat"));
     answers.push_back(kv::gui::kResultNo); // do not save the changes
     state->hooks.message = [this](const QString&, const QString&, int) { return kv::gui::kResultNo; };
-    main->RunCommand(2);
+    main->RunCommand(Command::Open);
     paths.clear();
     answers.clear();
     EXPECT_EQ(Image(), saved);
@@ -406,20 +406,20 @@ TEST_F(UndoRedo, ModelChangeIsUndoneWithItsImage) {
         models->setCurrentIndex(models->findText("KV-5208(VHF)"));
         dialog->findChild<QPushButton*>("btnOk")->click();
     });
-    main->RunCommand(30);
+    main->RunCommand(Command::Model);
     QApplication::processEvents();
     ASSERT_EQ(state->all.ModelName, "KV-5208(VHF)");
     const auto vhf = Image();
     EXPECT_EQ(state->all.Modified, 0);
     EXPECT_EQ(main->action("nUndo")->text(), "&Undo Model Information");
 
-    main->RunCommand(80);
+    main->RunCommand(Command::Undo);
     EXPECT_EQ(state->all.ModelName, "KV-5208(UHF)");
     EXPECT_EQ(main->statusText(4), "KV-5208(UHF)");
     EXPECT_EQ(Image(), uhf);
     EXPECT_EQ(state->all.Modified, 1);
     EXPECT_EQ(Grid()->model()->data(Cell(1, kv::kFieldRxFreq), Qt::DisplayRole).toString(), "446.50000");
-    main->RunCommand(81);
+    main->RunCommand(Command::Redo);
     EXPECT_EQ(state->all.ModelName, "KV-5208(VHF)");
     EXPECT_EQ(Image(), vhf);
     EXPECT_EQ(state->all.Modified, 0);
@@ -539,7 +539,7 @@ TEST_F(ManyChannels, ClearMoveInsertAndRemoveAreOneStepEach) {
          [this] {
              EXPECT_TRUE(main->action("nCut")->shortcut().isEmpty());
              SelectRows(2, 3);
-             main->RunCommand(82);
+             main->RunCommand(Command::Cut);
              EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("\n2\t441.00000\t"));
          },
          0, {440, 0, 0, 0}},
@@ -560,14 +560,14 @@ TEST_F(ManyChannels, ClearMoveInsertAndRemoveAreOneStepEach) {
         {"insert",
          [this] {
              Click(Cell(2, kv::kFieldRxFreq));
-             main->RunCommand(88);
+             main->RunCommand(Command::InsertChannel);
          },
          0,
          {440, 0, 441, 442}},
         {"remove",
          [this] {
              Click(Cell(1, kv::kFieldRxFreq));
-             main->RunCommand(89);
+             main->RunCommand(Command::RemoveChannel);
          },
          0,
          {441, 442, 0, 0}},
@@ -584,7 +584,7 @@ TEST_F(ManyChannels, ClearMoveInsertAndRemoveAreOneStepEach) {
             const bool used = kv::DecodeChannel(state->all, n, ch);
             EXPECT_DOUBLE_EQ(used ? ch.RxFreq : 0, c.rx[static_cast<std::size_t>(n - 1)]) << "channel " << n;
         }
-        main->RunCommand(80); // Undo
+        main->RunCommand(Command::Undo); // Undo
         EXPECT_EQ(Image(), before);
         state->hooks.message = [this](const QString& c2, const QString& t, int k) {
             asked.push_back({c2, t, k});
@@ -596,7 +596,7 @@ TEST_F(ManyChannels, ClearMoveInsertAndRemoveAreOneStepEach) {
     const auto full = Image();
     asked.clear();
     Click(Cell(2, kv::kFieldRxFreq));
-    main->RunCommand(88);
+    main->RunCommand(Command::InsertChannel);
     EXPECT_EQ(Image(), full);
     EXPECT_EQ(asked.size(), 1u);
 }

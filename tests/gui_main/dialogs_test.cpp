@@ -45,7 +45,7 @@ TEST_F(Dialogs, ModelChangeAsksAboutChangesAndStartsANewImage) {
     state->all.Modified = 1;
     choose("KV-5208(VHF)");
     answers = {kResultNo};
-    main->RunCommand(30);
+    main->RunCommand(Command::Model);
     EXPECT_EQ(asked.back().text, "Do you wish to Clear Data?");
     EXPECT_EQ(state->all.ModelName, "KV-5208(UHF)");
 
@@ -54,7 +54,7 @@ TEST_F(Dialogs, ModelChangeAsksAboutChangesAndStartsANewImage) {
     const kv::RadioImage before = state->all.Image;
     choose("KV-5208(VHF)");
     answers = {kResultYes, kResultYes}; // clear data; save first
-    main->RunCommand(30);
+    main->RunCommand(Command::Model);
     EXPECT_EQ(asked.back().text, "Do you wish to save the changes?");
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(state->all.ModelName, "KV-5208(UHF)");
@@ -66,7 +66,7 @@ TEST_F(Dialogs, ModelChangeAsksAboutChangesAndStartsANewImage) {
     const std::size_t askedBefore = asked.size();
     choose("KV-5208(VHF)");
     answers = {kResultYes, kResultNo}; // clear data; do not save
-    main->RunCommand(30);
+    main->RunCommand(Command::Model);
     EXPECT_EQ(asked.size(), askedBefore + 2) << "the save question is asked once";
     EXPECT_EQ(state->all.ModelName, "KV-5208(VHF)");
     EXPECT_EQ(main->statusText(4), "KV-5208(VHF)");
@@ -82,7 +82,7 @@ TEST_F(Dialogs, PortDialogTakesATypedDevicePath) {
         dialog->findChild<QComboBox*>("cbCom")->setCurrentText("  /dev/null ");
         dialog->findChild<QPushButton*>("btnOk")->click();
     });
-    main->RunCommand(31);
+    main->RunCommand(Command::Port);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(state->all.PortName, "/dev/null");
 
@@ -96,7 +96,7 @@ TEST_F(Dialogs, PortDialogTakesATypedDevicePath) {
         EXPECT_EQ(state->all.PortName, "/dev/null");
         dialog->findChild<QPushButton*>("btnOk")->click();
     });
-    main->RunCommand(31);
+    main->RunCommand(Command::Port);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].kind, kMsgYesNo);
     EXPECT_TRUE(asked[0].text.startsWith("There is no serial device at this path.")) << asked[0].text.toStdString();
@@ -108,7 +108,7 @@ TEST_F(Dialogs, PortDialogTakesATypedDevicePath) {
         dialog->findChild<QComboBox*>("cbCom")->setCurrentText("com7");
         dialog->findChild<QPushButton*>("btnCancel")->click();
     });
-    main->RunCommand(31);
+    main->RunCommand(Command::Port);
     EXPECT_EQ(state->all.PortName, "/tmp/kv-sim-port");
 }
 
@@ -121,7 +121,7 @@ TEST_F(Dialogs, PortDialogOffersTheSimulatedRadioLastAndStoresItsName) {
         list->setCurrentIndex(list->count() - 1);
         dialog->findChild<QPushButton*>("btnOk")->click();
     });
-    main->RunCommand(31);
+    main->RunCommand(Command::Port);
     EXPECT_EQ(state->all.PortName, kSimulatedPortName);
 
     // Shown again, the dialog has the simulated radio chosen, and Ok keeps it.
@@ -129,7 +129,7 @@ TEST_F(Dialogs, PortDialogOffersTheSimulatedRadioLastAndStoresItsName) {
         EXPECT_EQ(dialog->findChild<QComboBox*>("cbCom")->currentText(), kSimulatedPortText);
         dialog->findChild<QPushButton*>("btnOk")->click();
     });
-    main->RunCommand(31);
+    main->RunCommand(Command::Port);
     EXPECT_EQ(state->all.PortName, kSimulatedPortName);
 }
 

@@ -22,7 +22,7 @@ TEST_F(Files, SaveAsksForAFileThenKeepsItsName) {
     paths = {path};
     state->all.Image[20] = 0x12;
     state->all.Modified = 1;
-    main->RunCommand(3);
+    main->RunCommand(Command::Save);
     const QString saved = path + ".dat";
     EXPECT_EQ(Read(saved).size(), 576);
     EXPECT_EQ(main->fileName(), saved);
@@ -31,7 +31,7 @@ TEST_F(Files, SaveAsksForAFileThenKeepsItsName) {
 
     // Save again writes to the same file without a dialog.
     state->all.Image[20] = 0x34;
-    main->RunCommand(3);
+    main->RunCommand(Command::Save);
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(static_cast<unsigned char>(Read(saved)[20]), 0x34);
 }
@@ -43,7 +43,7 @@ TEST_F(Files, SaveAsOverAnExistingFileAsksFirst) {
 
     paths = {path};
     answers = {kResultNo};
-    main->RunCommand(4);
+    main->RunCommand(Command::SaveAs);
     EXPECT_EQ(asked.back().text, "The File is Exists,Replace it?");
     EXPECT_EQ(Read(path), "keep me");
     EXPECT_TRUE(main->fileName().isEmpty());
@@ -51,7 +51,7 @@ TEST_F(Files, SaveAsOverAnExistingFileAsksFirst) {
 
     paths = {path};
     answers = {kResultYes};
-    main->RunCommand(4);
+    main->RunCommand(Command::SaveAs);
     EXPECT_EQ(Read(path).size(), 576);
     EXPECT_EQ(main->fileName(), path);
 }
@@ -61,7 +61,7 @@ TEST_F(Files, SaveThatCannotWriteReportsAndLeavesNoFileName) {
     paths = {dir.filePath("missing/folder/x.dat")};
     answers = {kResultOk};
     state->all.Modified = 1;
-    main->RunCommand(3);
+    main->RunCommand(Command::Save);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, kMsgOk);
     EXPECT_TRUE(main->fileName().isEmpty());
@@ -77,18 +77,18 @@ TEST_F(Files, DialogsStartInTheFolderLastUsedAcrossRuns) {
     const QString folder = dir.filePath("radios/fleet");
     paths = {folder + "/a.dat"};
     state->all.Modified = 1;
-    main->RunCommand(4); // Save As
+    main->RunCommand(Command::SaveAs); // Save As
     ASSERT_EQ(main->fileName(), folder + "/a.dat");
 
-    main->RunCommand(2); // Open, cancelled
+    main->RunCommand(Command::Open); // Open, cancelled
     // The next run: the folder comes from SysInfo.Ini.
     state->hooks.message = [](const QString&, const QString&, int) { return kv::gui::kResultNo; };
     main.reset();
     state->all.DataFolder.clear();
     Start();
-    main->RunCommand(2);
+    main->RunCommand(Command::Open);
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    main->RunCommand(2);
+    main->RunCommand(Command::Open);
     EXPECT_EQ(dialogFolders, QStringList({settingsFolder, folder, folder, settingsFolder}));
 }
 
@@ -105,7 +105,7 @@ TEST_F(Files, OpenRestoresTheSavedImage) {
     state->all.CurrentChannel = 4;
     answers = {kResultNo};
     paths = {path};
-    main->RunCommand(2);
+    main->RunCommand(Command::Open);
     EXPECT_EQ(asked.back().text, "Do you wish to save the changes?");
     EXPECT_EQ(dialogs, std::vector<bool>{false});
     EXPECT_TRUE(std::equal(saved.begin() + 16, saved.begin() + 528, state->all.Image.begin() + 16));
@@ -122,7 +122,7 @@ TEST_F(Files, OpenWithChangesAnsweredYesSavesFirst) {
     state->all.Modified = 1;
     answers = {kResultYes};
     paths = {dir.filePath("changes.dat"), source};
-    main->RunCommand(2);
+    main->RunCommand(Command::Open);
     EXPECT_EQ(dialogs, (std::vector<bool>{true, false}));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("changes.dat")));
     EXPECT_EQ(main->fileName(), source);
@@ -133,7 +133,7 @@ TEST_F(Files, OpenStopsWhenTheWantedSaveWasCancelled) {
     state->all.Modified = 1;
     answers = {kResultYes};
     paths = {}; // save dialog cancelled
-    main->RunCommand(2);
+    main->RunCommand(Command::Open);
     EXPECT_EQ(dialogs, std::vector<bool>{true}) << "no open dialog after the save failed";
     EXPECT_EQ(state->all.Modified, 1);
 }
@@ -160,7 +160,7 @@ TEST_F(Files, BrokenOrForeignFilesLeaveTheImageAndNoFileName) {
         asked.clear();
         answers = {kResultOk};
         paths = {path};
-        main->RunCommand(2);
+        main->RunCommand(Command::Open);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].text, c.message);
         EXPECT_EQ(asked[0].caption, "Confirmation");
@@ -175,12 +175,12 @@ TEST_F(Files, NewAfterChangesAsksToSaveAndResetsTheImage) {
     Start();
     const QString path = dir.filePath("b.dat");
     paths = {path};
-    main->RunCommand(3);
+    main->RunCommand(Command::Save);
     ASSERT_EQ(main->fileName(), path);
     state->all.Image[16] = 0x01;
     state->all.Modified = 1;
     answers = {kResultYes};
-    main->RunCommand(1);
+    main->RunCommand(Command::New);
     EXPECT_EQ(static_cast<unsigned char>(Read(path)[0x10]), 0x01) << "saved before New";
     EXPECT_EQ(state->all.Image[16], 0xFF);
     EXPECT_TRUE(main->fileName().isEmpty());
@@ -190,7 +190,7 @@ TEST_F(Files, NewAfterChangesAsksToSaveAndResetsTheImage) {
     state->all.Image[16] = 0x02;
     state->all.Modified = 1;
     answers = {kResultNo};
-    main->RunCommand(1);
+    main->RunCommand(Command::New);
     EXPECT_EQ(static_cast<unsigned char>(Read(path)[0x10]), 0x01);
     EXPECT_EQ(state->all.Image[16], 0xFF);
 }

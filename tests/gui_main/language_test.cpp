@@ -41,12 +41,12 @@ struct TestWindow {
         check->setObjectName("cxCheck");
         onlyFirst = new QComboBox(&window);
         onlyFirst->setObjectName("cxTime");
-        onlyFirst->setProperty("kvTag", -3);
+        SetItemTexts(onlyFirst, ItemTexts::FirstOnly);
         onlyFirst->addItems({"Off", "1", "2"});
         onlyFirst->setCurrentIndex(2);
         fixed = new QComboBox(&window);
         fixed->setObjectName("cxFixed");
-        fixed->setProperty("kvTag", -2);
+        SetItemTexts(fixed, ItemTexts::None);
         fixed->addItems({"a", "b"});
         all = new QComboBox(&window);
         all->setObjectName("cxAll");
@@ -120,7 +120,7 @@ void ChooseLanguage(TfMainFrm& main, int index) {
         dialog->findChild<QComboBox*>("cbLanguage")->setCurrentIndex(index);
         dialog->findChild<QPushButton*>("btnOk")->click();
     });
-    main.RunCommand(32);
+    main.RunCommand(Command::Language);
 }
 
 TEST_F(LanguageChange, ChineseTranslatesTheMainWindowAndBack) {

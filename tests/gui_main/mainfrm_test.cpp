@@ -160,27 +160,27 @@ TEST_F(MainFrm, ChildServicesReachTheRightWindow) {
     FakeChild* grid = Child(ChildKind::ChsInfo);
     ASSERT_NE(grid, nullptr);
     state->all.CurrentChannel = 9;
-    main->RefreshChildren(0);
+    main->RefreshChildren(Refresh::CurrentChannelRow);
     EXPECT_EQ(grid->refreshed, std::vector<int>{9});
-    main->RefreshChildren(3);
+    main->RefreshChildren(Refresh::AllRows);
     EXPECT_EQ(grid->reloads, 1);
 
-    main->SyncChannelSelection(1);
+    main->SyncChannelSelection(ChannelFollow::ShowEdit);
     EXPECT_EQ(main->tree()->currentItem(), Root(*main)->child(1)->child(8));
     FakeChild* edit = Child(ChildKind::InfoEdit);
     ASSERT_NE(edit, nullptr);
-    main->SyncChannelSelection(2);
-    main->RefreshChildren(2);
+    main->SyncChannelSelection(ChannelFollow::ReloadEdit);
+    main->RefreshChildren(Refresh::ChannelEdit);
     EXPECT_EQ(edit->reloads, 2);
 }
 
 TEST_F(MainFrm, NewClosesEveryChildAndOpensOneFreshChannelWindow) {
     Start();
     FakeChild* oldGrid = Child(ChildKind::ChsInfo);
-    main->RunCommand(12);
-    main->RunCommand(13);
+    main->RunCommand(Command::KeyFun);
+    main->RunCommand(Command::VoxFun);
     ASSERT_EQ(OpenChildren(*main), 3);
-    main->RunCommand(1);
+    main->RunCommand(Command::New);
     EXPECT_EQ(OpenChildren(*main), 1);
     ASSERT_NE(Child(ChildKind::ChsInfo), nullptr);
     EXPECT_NE(Child(ChildKind::ChsInfo), oldGrid);
@@ -189,21 +189,22 @@ TEST_F(MainFrm, NewClosesEveryChildAndOpensOneFreshChannelWindow) {
 
 TEST_F(MainFrm, ClosedChildIsFreedAndOpensAnew) {
     Start();
-    main->RunCommand(14);
+    main->RunCommand(Command::OptFun);
     QPointer<TfChildWindow> first = Child(ChildKind::OptFun);
     ASSERT_TRUE(first);
     first->parentWidget()->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    main->RunCommand(14);
+    main->RunCommand(Command::OptFun);
     EXPECT_NE(Child(ChildKind::OptFun), nullptr);
 }
 
 TEST_F(MainFrm, CommandsOfAbsentWindowsDoNothing) {
     Start(false);
     // Test online, embedded message, help topics and unknown numbers never act.
-    const std::vector<int> tags = {18, 22, 60, 99, -1};
-    for (int tag : tags)
+    const std::vector<Command> tags = {Command::EmbeddedMessage, Command::TestOnline, Command::HelpTopics,
+                                       static_cast<Command>(99), static_cast<Command>(-1)};
+    for (Command tag : tags)
         main->RunCommand(tag);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(main->isVisible());
@@ -269,7 +270,8 @@ TEST_F(RealWindows, EditorsOpenArrangeAndCloseUnderTheCommands) {
     Start(false);
     const bool haveGrid = main->childWindow(ChildKind::ChsInfo) != nullptr;
     int available = haveGrid ? 1 : 0;
-    for (int tag : {12, 13, 14, 15, 19}) {
+    for (Command tag :
+         {Command::KeyFun, Command::VoxFun, Command::OptFun, Command::InfoMsg, Command::ScanFun}) {
         main->RunCommand(tag);
         QApplication::processEvents();
     }
@@ -278,17 +280,18 @@ TEST_F(RealWindows, EditorsOpenArrangeAndCloseUnderTheCommands) {
         if (main->childWindow(kind)) ++available;
     EXPECT_EQ(OpenChildren(*main), available);
 
-    for (int tag : {50, 51, 52, 53})
+    for (Command tag :
+         {Command::Cascade, Command::TileHorizontal, Command::TileVertical, Command::ArrangeIcons})
         main->RunCommand(tag);
     QTreeWidgetItem* channels = Root(*main)->child(1);
     DoubleClick(main->tree(), channels->child(2));
     EXPECT_EQ(state->all.CurrentChannel, 3);
 
-    main->RunCommand(1); // New: one fresh Channel Information window
+    main->RunCommand(Command::New); // New: one fresh Channel Information window
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(OpenChildren(*main), haveGrid ? 1 : 0);
 
-    main->RunCommand(54); // Close All Windows
+    main->RunCommand(Command::CloseAll); // Close All Windows
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(OpenChildren(*main), 0);
     EXPECT_TRUE(asked.empty());
