@@ -42,10 +42,6 @@ const DtmfCode* CodeOfTag(int tag) {
     return nullptr;
 }
 
-int MemoryLengthByte(int m) {
-    return kAutodialFirstByte + kAutodialStride * (m - 1);
-}
-
 // Upper-case text editor of the memory cells with the key filter of the code edits.
 class MemoryDelegate : public QStyledItemDelegate {
   public:
@@ -201,22 +197,11 @@ void TfDtmfFun::BuildMemoryGrid() {
 void TfDtmfFun::LoadSettings() {
     const TALL& all = state_.all;
     LoadFields();
-    for (const auto& c : DtmfCodes()) {
-        const bool absent = SettingGet(all, c.absentByte, c.absentMask) == 1;
-        const int length = SettingGet(all, c.lengthByte, c.lengthMask) + 1;
-        ShowCode(c.tag, absent ? QString() : Q(ReadDigits(all, c.digitBase, length, kDigitFiller)));
-    }
-    std::string id = ReadDigits(all, kIdCodeByte, kIdCodeDigits, kLastDecimalDigit);
-    while (static_cast<int>(id.size()) < kIdCodeMinDigits)
-        id += '0';
-    ShowCode(kTagIdCode, Q(id));
-    for (int m = 1; m <= kAutodialCount; ++m) {
-        const int length = all.Image[kSettingsOffset + MemoryLengthByte(m)];
-        const std::string text = length > kDtmfCodeDigits
-                                     ? std::string()
-                                     : ReadDigits(all, MemoryLengthByte(m) + 1, length, kDigitFiller);
-        if (QTableWidgetItem* item = ChValue->item(m - 1, 1)) item->setText(Q(text));
-    }
+    for (const auto& c : DtmfCodes())
+        ShowCode(c.tag, Q(DtmfCodeText(all, c)));
+    ShowCode(kTagIdCode, Q(IdCodeText(all)));
+    for (int m = 1; m <= kAutodialCount; ++m)
+        if (QTableWidgetItem* item = ChValue->item(m - 1, 1)) item->setText(Q(AutodialText(all, m)));
 }
 
 void TfDtmfFun::StoreCode(int tag) {
@@ -226,21 +211,10 @@ void TfDtmfFun::StoreCode(int tag) {
     QLineEdit* edit = codeEdits_[tag];
     std::string t = S(edit->text().trimmed().toUpper());
     if (tag == kTagIdCode) {
-        t = t.substr(0, kIdCodeMaxTyped);
-        if (static_cast<int>(t.size()) < kIdCodeMinDigits) t = (t + "000").substr(0, kIdCodeMinDigits);
-        WriteDigits(all, kIdCodeByte, kIdCodeDigits, t);
-        ShowCode(tag, Q(t));
+        ShowCode(tag, Q(StoreIdCode(all, t)));
     } else if (const DtmfCode* code = CodeOfTag(tag)) {
-        if (t.empty()) {
-            // The old digits and length stay; the radio sends no code.
-            SettingSet(all, code->absentByte, code->absentMask, 1);
-        } else {
-            t = t.substr(0, kDtmfCodeDigits);
-            SettingSet(all, code->absentByte, code->absentMask, 0);
-            SettingSet(all, code->lengthByte, code->lengthMask, static_cast<std::uint8_t>(t.size() - 1));
-            WriteDigits(all, code->digitBase, kDtmfCodeDigits, t);
-        }
-        ShowCode(tag, Q(t));
+        StoreDtmfCode(all, *code, t);
+        ShowCode(tag, Q(t.substr(0, kDtmfCodeDigits)));
     }
     all.Modified = 1;
     Loading = false;
@@ -254,10 +228,8 @@ void TfDtmfFun::ChValueEditCellDone(QTableWidgetItem* item) {
 void TfDtmfFun::StoreMemory(int m) {
     TALL& all = state_.all;
     QTableWidgetItem* item = ChValue->item(m - 1, 1);
-    std::string t = S(item->text().trimmed().toUpper()).substr(0, kDtmfCodeDigits);
-    SettingSet(all, static_cast<std::uint8_t>(MemoryLengthByte(m)), 0xFF,
-               static_cast<std::uint8_t>(t.size()));
-    WriteDigits(all, MemoryLengthByte(m) + 1, kDtmfCodeDigits, t);
+    const std::string t = S(item->text().trimmed().toUpper()).substr(0, kDtmfCodeDigits);
+    StoreAutodial(all, m, t);
     all.Modified = 1;
     Loading = true;
     item->setText(Q(t));
