@@ -13,6 +13,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -498,10 +499,16 @@ TEST_F(Cli, EverySettingTakesBackItsOwnText) {
                                 it.value().toObject()["text"].toString().toStdString());
     }
     ASSERT_GT(words.size(), 60u);
-    const auto before = Load(file).Image;
+    // Saving stamps the time into the image; everything else stays as it was.
+    auto withoutStamp = [&] {
+        auto image = Load(file).Image;
+        std::fill_n(image.begin() + kv::kDateStampOffset, kv::kDateStampLength, 0);
+        return image;
+    };
+    const auto before = withoutStamp();
     r = Cmd(words);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Load(file).Image, before);
+    EXPECT_EQ(withoutStamp(), before);
 }
 
 // The text settings take what their windows take: the DTMF code edits and memory cells up to 16 of

@@ -157,13 +157,13 @@ TEST(ChannelCsv, RoundTripGivesTheSameChannelBytes) {
     EXPECT_EQ(ExportedRow(csv, 2)["TStep"], "5.00");
 
     kv::TALL target = WithMemories();
+    const kv::TALL untouched = target; // as it was before the import, date stamp and all
     auto plan = kv::ImportChannelsCsv(target, csv, {kv::CsvImportMode::ReplaceAll, false});
     ASSERT_TRUE(plan.ok) << kv::CsvReportLines(plan)[0];
     EXPECT_EQ(plan.Taken(), 16);
     EXPECT_EQ(plan.Skipped(), 0);
     EXPECT_EQ(ChannelBytes(target), ChannelBytes(source));
     // Nothing but the channels changed.
-    kv::TALL untouched = WithMemories();
     EXPECT_EQ(Slice(target, 292, 1072 - 292 - 7), Slice(untouched, 292, 1072 - 292 - 7));
 }
 
