@@ -5,7 +5,7 @@
 
 #include "common/appstate.h"
 #include "enginelink.h"
-#include "state/alignment.h"
+#include "state/adjustment.h"
 
 #include <QDialog>
 
@@ -61,7 +61,7 @@ class TfDebugFrm : public QDialog {
     void OpenFrequencyEditor();
 
     const std::vector<Segment>& segments() const { return segments_; }
-    int segmentDigit() const { return d_; }
+    int segmentDigit() const { return sel_.d; }
     const std::string& testFrequency() const;
     protocol::AlignEngine& engine() { return *engine_; }
     bool progressShown() const;
@@ -93,8 +93,8 @@ class TfDebugFrm : public QDialog {
     void OnNotice(const protocol::AlignNotice& notice);
     // Runs a command of the engine over the open port; with `mayOpen` a closed port is opened first.
     void Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen);
-    // One value write: the bytes at alignment address a, while the port is open.
-    void SendValues(int a, std::span<const std::uint8_t> bytes);
+    // One or two value writes in one script, while the port is open.
+    void Send(std::vector<AlignWrite> writes);
     // A whole script (enter, read, write) that may open the port; the panel waits for its end.
     void RunBulk(std::function<protocol::Actions(protocol::AlignEngine&)> command);
     void ShowPortState(bool open);
@@ -113,15 +113,12 @@ class TfDebugFrm : public QDialog {
     void Highlight(QLineEdit* field);
     void MoveMarker(const Bar& bar);
     void WriteControlValue(const AlignControl& control, int value);
-    ControlPosition PositionOf(const AlignControl& control) const;
-    // A control's value at the window's selection; nullopt for a value above the local copy that
-    // this window has not sent.
-    std::optional<std::uint8_t> ValueOf(const AlignControl& control);
-    std::uint8_t Flags() const;
-    std::array<std::uint8_t, 2> ToneBytes() const;
-    std::array<std::uint8_t, 3> RowToneBytes(int row);
+    // The selection with what the switches, lists and fields of the window show.
+    AdjustSelection Selection() const;
+    // Sends a tone row's test tone, switching the single tone and DTMF off.
+    void SendRowTone(int row);
     AudioPath Path() const;
-    int High(QRadioButton* high) const;
+    void ShowBandwidth();
     void cxBandClick();
     void PathClicked();
     void TestToneClicked(QCheckBox* box);
@@ -147,13 +144,8 @@ class TfDebugFrm : public QDialog {
     std::map<QString, Bar> bars_;
     QString AlignmentFileName;
 
-    int d_ = 0; // tens digit of the selected segment
+    AdjustSelection sel_; // segment, bandwidth, levels and tone row; the widgets show the rest
     int selectedSegment_ = -1;
-    int bandwidth_ = 0; // 0 narrow, 1 wide
-    int squelchLevel_ = 0;
-    int powerLevel_ = 0;
-    int toneRow_ = 0;
-    std::array<std::string, kToneGroupCount> rowTones_; // test tone of each tone row, "55.0" or "D023N"
     bool Busy = false;                                  // the window fills its controls: nothing is written
     bool BarsLoaded = true;                             // markers follow the bars
     bool closeAllowed_ = false;
