@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -1086,14 +1085,9 @@ void TfDebugFrm::NewValues() {
 }
 
 void TfDebugFrm::OpenFile() {
-    const QString path =
-        state_.hooks.fileDialog
-            ? state_.hooks.fileDialog(false, "", "", kDataFilter)
-            : QFileDialog::getOpenFileName(
-                  this, QString(), StartFolder(state_, FolderKind::Alignment, Q(state_.all.ProgramFolder)),
-                  kDataFilter);
+    const QString path = AskFileOfKind(state_, this, false, "", FolderKind::Alignment,
+                                       Q(state_.all.ProgramFolder), kDataFilter, "dat");
     if (path.isEmpty()) return;
-    RememberFolder(state_, FolderKind::Alignment, path);
     AlignmentFileName = path;
     const LoadOutcome outcome = kv::OpenAlignmentFile(state_.all, S(path));
     if (outcome.result != LoadResult::Ok) {
@@ -1119,20 +1113,9 @@ void TfDebugFrm::OpenFile() {
 void TfDebugFrm::SaveFile(bool saveAs) {
     if (saveAs) AlignmentFileName.clear();
     if (AlignmentFileName.isEmpty()) {
-        QString path =
-            state_.hooks.fileDialog
-                ? state_.hooks.fileDialog(true, "", "", kDataFilter)
-                : QFileDialog::getSaveFileName(
-                      this, QString(), StartFolder(state_, FolderKind::Alignment, Q(state_.all.ProgramFolder)),
-                      kDataFilter, nullptr, QFileDialog::DontConfirmOverwrite);
+        const QString path = AskFileToWrite(state_, this, "", FolderKind::Alignment,
+                                            Q(state_.all.ProgramFolder), kDataFilter, "dat");
         if (path.isEmpty()) return;
-        RememberFolder(state_, FolderKind::Alignment, path);
-        if (QFileInfo(path).suffix().isEmpty()) path += ".dat";
-        if (QFileInfo::exists(path) &&
-            ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.FileExists), kMsgYesNo, this) !=
-                kResultYes) {
-            return;
-        }
         AlignmentFileName = path;
     }
     std::string error;
