@@ -1048,31 +1048,13 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
 
 void TfDebugFrm::KeyCommand(int key) {
     if (engine_->progressVisible()) return;
-    switch (key) {
-    case Qt::Key_N:
-        NewValues();
-        break;
-    case Qt::Key_O:
-        OpenFile();
-        break;
-    case Qt::Key_S:
-        SaveFile(false);
-        break;
-    case Qt::Key_A:
-        SaveFile(true);
-        break;
-    case Qt::Key_X:
-        close();
-        break;
-    case Qt::Key_F7:
-        ReadAlignment();
-        break;
-    case Qt::Key_F9:
-        WriteAlignment();
-        break;
-    default:
-        break;
-    }
+    const std::pair<int, std::function<void()>> commands[] = {
+        {Qt::Key_N, [this] { NewValues(); }},      {Qt::Key_O, [this] { OpenFile(); }},
+        {Qt::Key_S, [this] { SaveFile(false); }},  {Qt::Key_A, [this] { SaveFile(true); }},
+        {Qt::Key_X, [this] { close(); }},          {Qt::Key_F7, [this] { ReadAlignment(); }},
+        {Qt::Key_F9, [this] { WriteAlignment(); }}};
+    for (const auto& [k, command] : commands)
+        if (k == key) command();
 }
 
 void TfDebugFrm::NewValues() {
