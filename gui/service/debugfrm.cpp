@@ -623,9 +623,7 @@ void TfDebugFrm::ShowBarValue(Bar& bar, std::optional<std::uint8_t> value) {
         bar.field->clear();
         return;
     }
-    int v = *value;
-    if (bar.bar->minimum() < 0) v = static_cast<std::int8_t>(*value);
-    bar.bar->setValue(v);
+    bar.bar->setValue(BarPosition(*bar.control, *value));
     bar.field->setText(QString::number(bar.bar->value()));
 }
 
@@ -738,13 +736,8 @@ void TfDebugFrm::BarReleased(const QString& barName, int value) {
 void TfDebugFrm::ValueTyped(const QString& fieldName, const QString& text) {
     Bar* bar = BarByName("tb" + fieldName.mid(2));
     if (!bar) return;
-    bool ok = false;
-    int v = text.trimmed().toInt(&ok);
-    if (!ok) v = bar->bar->value();
-    // A typed value is limited to the bar's range, never refused.
-    v = std::clamp(v, bar->bar->minimum(), bar->bar->maximum());
     Highlight(bar->field);
-    BarReleased(bar->bar->objectName(), v);
+    BarReleased(bar->bar->objectName(), TypedBarValue(*bar->control, S(text), bar->bar->value()));
 }
 
 AudioPath TfDebugFrm::Path() const {

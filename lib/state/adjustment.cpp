@@ -5,6 +5,7 @@
 #include "codec/tone.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace kv {
 
@@ -158,6 +159,20 @@ std::optional<std::string> TypedTestFrequency(const TALL& all, const Segment& se
     const auto mhz = ParseDecimal(text);
     if (!mhz) return std::nullopt;
     return FormatFixed(LimitTestFreq(all, segment, *mhz), 5) + "MHz";
+}
+
+int BarPosition(const AlignControl& control, std::uint8_t stored) {
+    const int v = control.min < 0 ? static_cast<std::int8_t>(stored) : stored;
+    return std::clamp(v, control.min, control.max);
+}
+
+int TypedBarValue(const AlignControl& control, std::string_view text, int current) {
+    text = Trimmed(text);
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    int v = current;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size()) v = current;
+    return std::clamp(v, control.min, control.max);
 }
 
 SensitivityRanges SensitivityOf(std::string_view testFreq) {

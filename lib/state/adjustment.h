@@ -94,6 +94,13 @@ struct SensitivityRanges {
 };
 SensitivityRanges SensitivityOf(std::string_view testFreq);
 
+// The position a control's bar shows for a stored byte: signed for a bar that goes below zero,
+// limited to the bar's range.
+int BarPosition(const AlignControl& control, std::uint8_t stored);
+// A value typed into a control's field: a whole number limited to the bar's range, never refused;
+// text that is no whole number keeps the current position.
+int TypedBarValue(const AlignControl& control, std::string_view text, int current);
+
 // The volume level byte of the two lists: receive gain item in bits 0..1, coarse volume in bits 5..7.
 inline constexpr int VolumeLevelByte(int gainItem, int volumeItem) {
     return gainItem + 32 * volumeItem;

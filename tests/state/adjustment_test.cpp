@@ -323,6 +323,33 @@ TEST(AdjustmentSensitivity, SubRangeOfTheTestFrequency) {
     }
 }
 
+struct BarCase {
+    const char* control;
+    const char* typed;
+    int current;
+    int value;
+};
+
+// Typed values are limited to the bar's range, never refused; what is no whole number keeps the bar.
+const BarCase kTypedCases[] = {
+    {"Sql1", "200", 5, 200}, {"Sql1", " 300 ", 5, 255},     {"Sql1", "-4", 5, 0},
+    {"Sql1", "+7", 5, 7},    {"Sql1", "12a", 5, 5},         {"Sql1", "", 9, 9},
+    {"Sql1", "1.5", 9, 9},   {"BaV3", "-100", 0, -100},     {"BaV3", "-200", 0, -128},
+    {"TxMods", "0", 50, 1},  {"Sql1", "99999999999", 3, 3},
+};
+
+TEST(AdjustmentBars, TypedValueAndStoredByte) {
+    for (const BarCase& c : kTypedCases) {
+        SCOPED_TRACE(std::string(c.control) + " '" + c.typed + "'");
+        EXPECT_EQ(kv::TypedBarValue(Control(c.control), c.typed, c.current), c.value);
+    }
+    // The sampling error is the one signed byte; a modulation bar starts at 1.
+    EXPECT_EQ(kv::BarPosition(Control("BaV3"), 0xF6), -10);
+    EXPECT_EQ(kv::BarPosition(Control("BaV3"), 0x7F), 127);
+    EXPECT_EQ(kv::BarPosition(Control("Bat0"), 0xF6), 0xF6);
+    EXPECT_EQ(kv::BarPosition(Control("TxMods"), 0), 1);
+}
+
 TEST(AdjustmentVolume, LevelByteHoldsBothLists) {
     for (int gain = 0; gain < 4; ++gain)
         for (int volume = 0; volume < 8; ++volume) {
