@@ -1,5 +1,7 @@
 #include "service/debugfrm.h"
 
+#include "service/adjustbars.h"
+
 #include "codec/freq.h"
 #include "codec/numtext.h"
 #include "codec/tone.h"
@@ -46,16 +48,6 @@ constexpr int kClientHeight = 495;
 const QColor kButtonFace(0xF0, 0xF0, 0xF0);
 const char* const kDataFilter = "数据文件(*.dat)";
 
-// A track bar that only the mouse moves.
-class TrackBar : public QSlider {
-  public:
-    explicit TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) { setFocusPolicy(Qt::NoFocus); }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
-    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
-};
-
 // A button of the top row, as wide as its caption: the row holds six of them and the check box
 // within the window's fixed width.
 class CaptionButton : public QPushButton {
@@ -82,19 +74,11 @@ std::pair<QWidget*, Layout*> NewWidget(const char* name, QWidget* parent = nullp
     return {w, new Layout(w)};
 }
 
-// The controls of one kind, in the order the window shows them.
-std::vector<const AlignControl*> ControlsOf(ControlKind kind) {
-    std::vector<const AlignControl*> list;
-    for (const AlignControl& c : AlignControls())
-        if (c.kind == kind) list.push_back(&c);
-    return list;
-}
-
 } // namespace
 
 TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QWidget* parent)
     : QDialog(parent), state_(state), link_(std::move(link)),
-      engine_(std::make_unique<protocol::AlignEngine>(state.all, extras_)) {
+      engine_(std::make_unique<protocol::AlignEngine>(state.all, extras_)), bars_(new AdjustBars(this)) {
     setObjectName("fDebugFrm");
     setWindowTitle("Parameter adjustment");
     setModal(true);
@@ -126,6 +110,11 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QW
                 closeAllowed_ = true;
                 done(QDialog::Accepted);
             });
+    connect(bars_, &AdjustBars::moved, this, [this](const QString& name) {
+        if (BarsLoaded) MoveMarker(*bars_->ByName(name));
+    });
+    connect(bars_, &AdjustBars::released, this, &TfDebugFrm::BarReleased);
+    connect(bars_, &AdjustBars::typed, this, &TfDebugFrm::ValueTyped);
     BuildLayout();
     FormShow();
 }
@@ -146,47 +135,6 @@ void TfDebugFrm::SetIndicator(QFrame* frame, const QColor& color) {
     frame->setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(color.name()));
 }
 
-TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control) {
-    const QString name = "tb" + Q(control.name);
-    Bar b;
-    b.control = &control;
-    b.label = new QLabel(Q(control.caption), page);
-    b.label->setObjectName("l" + Q(control.name));
-    grid->addWidget(b.label, row, 0);
-    b.bar = new TrackBar(page);
-    b.bar->setObjectName(name);
-    b.bar->setRange(control.min, control.max);
-    b.bar->setToolTip(Q(control.hint));
-    b.bar->installEventFilter(this);
-    grid->addWidget(b.bar, row, 1);
-    b.field = new QLineEdit(page);
-    b.field->setObjectName("ce" + Q(control.name));
-    b.field->setFixedWidth(48);
-    grid->addWidget(b.field, row, 2);
-    if (!control.marker.empty()) {
-        b.marker = new QFrame(page);
-        b.marker->setObjectName(Q(control.marker));
-        b.marker->setFixedSize(12, 12);
-        grid->addWidget(b.marker, row, 3);
-    }
-    connect(b.bar, &QSlider::valueChanged, this, [this, name](int v) {
-        Bar& bar = bars_[name];
-        bar.bar->setProperty("kvMoved", true);
-        if (BarsLoaded) MoveMarker(bar);
-        bar.field->setText(QString::number(v));
-        Highlight(bar.field);
-    });
-    connect(b.bar, &QSlider::sliderReleased, this, [this, name] {
-        Bar& bar = bars_[name];
-        if (!bar.bar->property("kvMoved").toBool()) return;
-        bar.bar->setProperty("kvMoved", false);
-        BarReleased(name, bar.bar->value());
-    });
-    connect(b.field, &QLineEdit::returnPressed, this,
-            [this, name] { ValueTyped("ce" + name.mid(2), bars_[name].field->text()); });
-    return bars_[name] = b;
-}
-
 std::vector<int> TfDebugFrm::AddBarPages(std::span<const AlignPage> pages, QTabWidget* tabs) {
     std::vector<QGridLayout*> grids;
     for (const AlignPage& page : pages) {
@@ -202,11 +150,11 @@ std::vector<int> TfDebugFrm::AddBarPages(std::span<const AlignPage> pages, QTabW
             const int row = rows[p]++;
             if (const int n = pages[p].columnRows; n > 0) {
                 auto* sub = new QGridLayout;
-                AddBar(w, sub, 0, c);
+                bars_->Add(w, sub, 0, c, this);
                 grids[p]->addLayout(sub, row % n, row / n * 5);
                 continue;
             }
-            AddBar(w, grids[p], row, c);
+            bars_->Add(w, grids[p], row, c, this);
             if (c.kind != ControlKind::Battery) continue;
             auto* sample = new QPushButton("...", w);
             sample->setObjectName("cx" + Q(c.name));
@@ -474,7 +422,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
     {
         auto [w, grid, rows] = bars(4);
         for (int g = 0; g < rows; ++g) {
-            toneLabels_.push_back(BarOf(ControlKind::ToneDeviation, g).label);
+            toneLabels_.push_back(bars_->Of(ControlKind::ToneDeviation, g).label);
             toneLabels_.back()->installEventFilter(this);
         }
         cxDcts_Val_ = new QComboBox(w);
@@ -527,7 +475,7 @@ QWidget* TfDebugFrm::BuildVolume() {
     connect(cxRxAaf_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     connect(cxVolGain_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     auto* sub = new QGridLayout;
-    AddBar(page, sub, 0, *ControlsOf(ControlKind::VolumeFine).front());
+    bars_->Add(page, sub, 0, *ControlsOf(ControlKind::VolumeFine).front(), this);
     grid->addLayout(sub, 3, 0, 1, 5);
     grid->setRowStretch(4, 1);
     return page;
@@ -568,7 +516,7 @@ void TfDebugFrm::SetupToneRows() {
     const auto rows = ToneGroups();
     for (int g = 0; g < kToneGroupCount; ++g) {
         const auto& row = rows[static_cast<std::size_t>(g)];
-        Bar& bar = BarOf(ControlKind::ToneDeviation, g);
+        AdjustBar& bar = bars_->Of(ControlKind::ToneDeviation, g);
         bar.label->setText(Q(RowToneCaption(g, sel_.rowTones[static_cast<std::size_t>(g)])));
         bar.label->setToolTip(row.range);
         if (bar.control->hint.empty()) bar.bar->setToolTip(QString(hint).replace("%s", row.range));
@@ -615,23 +563,11 @@ void TfDebugFrm::LoadAll() {
     Busy = was;
 }
 
-void TfDebugFrm::ShowBarValue(Bar& bar, std::optional<std::uint8_t> value) {
-    const QSignalBlocker block(bar.bar);
-    if (!value) {
-        // A value above the local copy that this window has not sent: the radio's value is unknown.
-        bar.bar->setValue(bar.bar->minimum());
-        bar.field->clear();
-        return;
-    }
-    bar.bar->setValue(BarPosition(*bar.control, *value));
-    bar.field->setText(QString::number(bar.bar->value()));
-}
-
 void TfDebugFrm::LoadBars(std::initializer_list<AddressRule> rules) {
     const AdjustSelection s = Selection();
-    for (auto& [name, bar] : bars_)
-        if (std::find(rules.begin(), rules.end(), bar.control->rule) != rules.end())
-            ShowBarValue(bar, ControlValue(AlignView{state_.all, extras_}, *bar.control, s));
+    bars_->Show(rules, [&](const AlignControl& c) {
+        return ControlValue(AlignView{state_.all, extras_}, c, s);
+    });
 }
 
 void TfDebugFrm::LoadBaseValues() {
@@ -649,11 +585,10 @@ void TfDebugFrm::LoadBaseValues() {
         baseLists_[i]->setCurrentIndex(BaseSettingItem(state_.all, BaseSettings()[i]));
     LoadBatteryValues();
     // The markers show the levels under adjustment.
-    for (auto& [name, bar] : bars_)
-        if (bar.marker) bar.marker->setStyleSheet("");
-    MoveMarker(BarOf(ControlKind::Squelch, sel_.squelchLevel));
-    MoveMarker(BarOf(ControlKind::Power, sel_.powerLevel));
-    MoveMarker(BarOf(ControlKind::ToneDeviation, sel_.toneRow));
+    bars_->ClearMarkers();
+    MoveMarker(bars_->Of(ControlKind::Squelch, sel_.squelchLevel));
+    MoveMarker(bars_->Of(ControlKind::Power, sel_.powerLevel));
+    MoveMarker(bars_->Of(ControlKind::ToneDeviation, sel_.toneRow));
 }
 
 void TfDebugFrm::LoadBatteryValues() {
@@ -663,8 +598,7 @@ void TfDebugFrm::LoadBatteryValues() {
 void TfDebugFrm::LoadSegmentValues() {
     BarsLoaded = false;
     LoadBars({AddressRule::Segment, AddressRule::SegmentHalf, AddressRule::SegmentBand});
-    for (auto& [name, bar] : bars_)
-        bar.bar->setProperty("kvMoved", false);
+    bars_->ClearMoved();
     BarsLoaded = true;
 }
 
@@ -689,7 +623,7 @@ void TfDebugFrm::LoadVolumeValues() {
 void TfDebugFrm::UpdateSensitivityHints() {
     const SensitivityRanges ranges = SensitivityOf(engine_->testFrequency());
     for (int i = 0; i < 5; ++i) {
-        Bar& bar = BarOf(ControlKind::RxAdjust, i);
+        AdjustBar& bar = bars_->Of(ControlKind::RxAdjust, i);
         bar.label->setStyleSheet(ranges.selected == i ? "color: blue;" : "");
         bar.bar->setToolTip("调整灵敏度:" + Q(ranges.spans[static_cast<std::size_t>(i)]));
     }
@@ -697,32 +631,14 @@ void TfDebugFrm::UpdateSensitivityHints() {
 
 // ---- bars and values --------------------------------------------------------------------------
 
-TfDebugFrm::Bar& TfDebugFrm::BarOf(ControlKind kind, int index) {
-    return bars_["tb" + Q(ControlsOf(kind).at(static_cast<std::size_t>(index))->name)];
-}
-
-TfDebugFrm::Bar* TfDebugFrm::BarByName(const QString& name) {
-    auto it = bars_.find(name);
-    return it == bars_.end() ? nullptr : &it->second;
-}
-
-void TfDebugFrm::Highlight(QLineEdit* field) {
-    if (highlighted_ && highlighted_ != field) highlighted_->setStyleSheet("");
-    field->setStyleSheet("color: red;");
-    highlighted_ = field;
-}
-
-void TfDebugFrm::MoveMarker(const Bar& bar) {
+void TfDebugFrm::MoveMarker(const AdjustBar& bar) {
     if (!bar.marker) return;
-    const ControlKind kind = bar.control->kind;
-    for (auto& [n, b] : bars_)
-        if (b.marker && b.control->kind == kind) b.marker->setStyleSheet("");
-    bar.marker->setStyleSheet("background-color: red;");
+    bars_->Mark(bar);
     sel_.MarkUnderAdjustment(*bar.control);
 }
 
 void TfDebugFrm::BarReleased(const QString& barName, int value) {
-    Bar* bar = BarByName(barName);
+    AdjustBar* bar = bars_->ByName(barName);
     if (!bar || Busy) return;
     if (bar->bar->value() != value) {
         const QSignalBlocker block(bar->bar);
@@ -734,9 +650,9 @@ void TfDebugFrm::BarReleased(const QString& barName, int value) {
 }
 
 void TfDebugFrm::ValueTyped(const QString& fieldName, const QString& text) {
-    Bar* bar = BarByName("tb" + fieldName.mid(2));
+    AdjustBar* bar = bars_->ByName("tb" + fieldName.mid(2));
     if (!bar) return;
-    Highlight(bar->field);
+    bars_->Highlight(bar->field);
     BarReleased(bar->bar->objectName(), TypedBarValue(*bar->control, S(text), bar->bar->value()));
 }
 
@@ -766,11 +682,7 @@ void TfDebugFrm::SendRowTone(int row) {
 }
 
 void TfDebugFrm::WriteControlValue(const AlignControl& control, int value) {
-    std::array<std::uint8_t, align::kBatteryCount> battery{};
-    for (auto& [name, bar] : bars_)
-        if (bar.control->kind == ControlKind::Battery)
-            battery[static_cast<std::size_t>(bar.control->index)] =
-                static_cast<std::uint8_t>(bar.bar->value() & 0xFF);
+    const auto battery = bars_->BatteryValues();
     if (control.kind == ControlKind::ToneDeviation) {
         cxTone_->setChecked(false);
         cxDtmf_->setChecked(false);
@@ -881,7 +793,7 @@ void TfDebugFrm::ApplyTestFrequency(const QString& text) {
 void TfDebugFrm::SelectToneRow(int row) {
     if (row < 0 || row >= kToneGroupCount) return;
     HideEditors();
-    MoveMarker(BarOf(ControlKind::ToneDeviation, row));
+    MoveMarker(bars_->Of(ControlKind::ToneDeviation, row));
     // The row's test tone goes to the radio, so its deviation can be measured at once.
     SendRowTone(row);
 }
@@ -1157,7 +1069,7 @@ bool TfDebugFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == cxFreq_Val_) cxFreq_Val_->hide();
     if (event->type() == QEvent::Enter) {
         if (auto* slider = qobject_cast<QSlider*>(watched)) {
-            const Bar* bar = BarByName(slider->objectName());
+            const AdjustBar* bar = bars_->ByName(slider->objectName());
             const bool battery = bar && bar->control->kind == ControlKind::Battery;
             (battery ? cxBat_Hint_ : cxRxTx_Hint_)->setText(slider->toolTip());
         }

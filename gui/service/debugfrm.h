@@ -34,6 +34,9 @@ struct AlignNotice;
 
 namespace kv::gui {
 
+struct AdjustBar;
+class AdjustBars;
+
 class TfDebugFrm : public QDialog {
     Q_OBJECT
   public:
@@ -72,20 +75,11 @@ class TfDebugFrm : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    struct Bar {
-        QSlider* bar = nullptr;
-        QLineEdit* field = nullptr;
-        QFrame* marker = nullptr;
-        QLabel* label = nullptr;
-        const AlignControl* control = nullptr;
-    };
-
     void BuildLayout();
     QWidget* BuildBaseSets();
     QWidget* BuildBattery();
     QWidget* BuildRxTx();
     QWidget* BuildVolume();
-    Bar& AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control);
     // Adds the pages to a tab widget and, walking the control table, the bar of each control on
     // them on the next row of its page; returns how many bars each page got.
     std::vector<int> AddBarPages(std::span<const AlignPage> pages, QTabWidget* tabs);
@@ -109,9 +103,8 @@ class TfDebugFrm : public QDialog {
     void LoadSegmentValues();
     void LoadVolumeValues();
     void UpdateSensitivityHints();
-    void ShowBarValue(Bar& bar, std::optional<std::uint8_t> value);
-    void Highlight(QLineEdit* field);
-    void MoveMarker(const Bar& bar);
+    // The bar's level or tone row becomes the one under adjustment.
+    void MoveMarker(const AdjustBar& bar);
     void WriteControlValue(const AlignControl& control, int value);
     // The selection with what the switches, lists and fields of the window show.
     AdjustSelection Selection() const;
@@ -130,9 +123,6 @@ class TfDebugFrm : public QDialog {
     void SaveFile(bool saveAs);
     void OpenFile();
     void NewValues();
-    Bar* BarByName(const QString& name);
-    // The bar of the index-th control of a kind.
-    Bar& BarOf(ControlKind kind, int index);
 
     AppState& state_;
     std::unique_ptr<io::EngineLink> link_;
@@ -141,7 +131,7 @@ class TfDebugFrm : public QDialog {
     // A command that waits for the port to open.
     std::function<protocol::Actions(protocol::AlignEngine&)> waiting_;
     std::vector<Segment> segments_;
-    std::map<QString, Bar> bars_;
+    AdjustBars* bars_;
     QString AlignmentFileName;
 
     AdjustSelection sel_; // segment, bandwidth, levels and tone row; the widgets show the rest
@@ -150,7 +140,6 @@ class TfDebugFrm : public QDialog {
     bool BarsLoaded = true;                             // markers follow the bars
     bool closeAllowed_ = false;
     bool everOpened_ = false; // the port was opened once since the window was shown
-    QLineEdit* highlighted_ = nullptr;
 
     QWidget* cxAll_ = nullptr;
     QTabWidget* cxBase_ = nullptr;
