@@ -2,9 +2,6 @@
 
 #include "service/adjustbars.h"
 
-#include "codec/freq.h"
-#include "codec/numtext.h"
-#include "codec/tone.h"
 #include "common/filedialogs.h"
 #include "common/messagebox.h"
 #include "editors/editor_common.h"
@@ -34,7 +31,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <array>
 
 namespace kv::gui {
 

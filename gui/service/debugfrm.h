@@ -10,7 +10,6 @@
 #include <QDialog>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,7 +22,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSlider;
 class QTabWidget;
 class QWidget;
 
