@@ -407,7 +407,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
         connect(cxTone_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxTone_); });
         connect(cxDtmf_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxDtmf_); });
         connect(cxVal_Tone_, &QLineEdit::returnPressed, this, [this] {
-            const int hz = std::clamp(cxVal_Tone_->text().toInt(), 280, 3500);
+            const int hz = LimitToneHz(cxVal_Tone_->text().toInt());
             cxVal_Tone_->setText(QString::number(hz));
             if (cxTone_->isChecked() && !Busy) TestToneClicked(nullptr);
         });
