@@ -9,7 +9,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
@@ -39,32 +38,14 @@ const FileKind kPdf{"PDF File(*.pdf)", "pdf"};
 constexpr double kSheetMarginMm = 12;
 
 QString AskFile(AppState& state, QWidget* parent, bool save, const QString& title, const FileKind& kind) {
-    const QString folder = StartFolder(state, FolderKind::Export, QDir::homePath());
-    QString path;
-    if (state.hooks.fileDialog) {
-        path = state.hooks.fileDialog(save, title, folder, kind.filter);
-    } else {
-        QFileDialog dialog(parent, title, folder, kind.filter);
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        dialog.setDefaultSuffix(kind.suffix);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().constFirst();
-    }
-    if (path.isEmpty()) return path;
-    if (save && QFileInfo(path).suffix().isEmpty()) path += QString(".") + kind.suffix;
-    RememberFolder(state, FolderKind::Export, path);
-    return path;
+    return AskFileOfKind(state, parent, save, title, FolderKind::Export, QDir::homePath(), kind.filter,
+                         kind.suffix);
 }
 
 // A file to write: asks before replacing an existing one, with the program's own question.
 QString AskFileToWrite(AppState& state, QWidget* parent, const QString& title, const FileKind& kind) {
-    const QString path = AskFile(state, parent, true, title, kind);
-    if (path.isEmpty() || !QFileInfo::exists(path)) return path;
-    const int answer =
-        ShowMessageBox(state, Q(state.lang.Confirmation), Q(state.lang.FileExists), kMsgYesNo, parent);
-    return answer == kResultYes ? path : QString();
+    return gui::AskFileToWrite(state, parent, title, FolderKind::Export, QDir::homePath(), kind.filter,
+                               kind.suffix);
 }
 
 void ShowFileError(AppState& state, QWidget* parent, const QString& path, const QString& reason) {

@@ -1,20 +1,19 @@
 #include "service/debugfrm.h"
 
-#include "codec/freq.h"
-#include "codec/numtext.h"
-#include "codec/tone.h"
+#include "service/adjustbars.h"
+
 #include "common/filedialogs.h"
 #include "common/messagebox.h"
 #include "editors/editor_common.h"
 #include "exchange/radiolink.h"
 #include "files/alignfile.h"
 #include "protocol/align_engine.h"
+#include "state/adjustment.h"
 #include "state/tall.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -32,7 +31,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <array>
 
 namespace kv::gui {
 
@@ -45,16 +43,6 @@ constexpr int kClientWidth = 776;
 constexpr int kClientHeight = 495;
 const QColor kButtonFace(0xF0, 0xF0, 0xF0);
 const char* const kDataFilter = "数据文件(*.dat)";
-
-// A track bar that only the mouse moves.
-class TrackBar : public QSlider {
-  public:
-    explicit TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) { setFocusPolicy(Qt::NoFocus); }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
-    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
-};
 
 // A button of the top row, as wide as its caption: the row holds six of them and the check box
 // within the window's fixed width.
@@ -82,24 +70,11 @@ std::pair<QWidget*, Layout*> NewWidget(const char* name, QWidget* parent = nullp
     return {w, new Layout(w)};
 }
 
-// The controls of one kind, in the order the window shows them.
-std::vector<const AlignControl*> ControlsOf(ControlKind kind) {
-    std::vector<const AlignControl*> list;
-    for (const AlignControl& c : AlignControls())
-        if (c.kind == kind) list.push_back(&c);
-    return list;
-}
-
-// Text of a tone row's label: CTCSS tones with their unit, DCS codes as they are.
-QString ToneCaption(int row, const std::string& tone) {
-    return Q(tone) + (row == kDcsRow ? "" : "Hz");
-}
-
 } // namespace
 
 TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QWidget* parent)
     : QDialog(parent), state_(state), link_(std::move(link)),
-      engine_(std::make_unique<protocol::AlignEngine>(state.all, extras_)) {
+      engine_(std::make_unique<protocol::AlignEngine>(state.all, extras_)), bars_(new AdjustBars(this)) {
     setObjectName("fDebugFrm");
     setWindowTitle("Parameter adjustment");
     setModal(true);
@@ -131,6 +106,11 @@ TfDebugFrm::TfDebugFrm(AppState& state, std::unique_ptr<io::EngineLink> link, QW
                 closeAllowed_ = true;
                 done(QDialog::Accepted);
             });
+    connect(bars_, &AdjustBars::moved, this, [this](const QString& name) {
+        if (BarsLoaded) MoveMarker(*bars_->ByName(name));
+    });
+    connect(bars_, &AdjustBars::released, this, &TfDebugFrm::BarReleased);
+    connect(bars_, &AdjustBars::typed, this, &TfDebugFrm::ValueTyped);
     BuildLayout();
     FormShow();
 }
@@ -151,47 +131,6 @@ void TfDebugFrm::SetIndicator(QFrame* frame, const QColor& color) {
     frame->setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(color.name()));
 }
 
-TfDebugFrm::Bar& TfDebugFrm::AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control) {
-    const QString name = "tb" + Q(control.name);
-    Bar b;
-    b.control = &control;
-    b.label = new QLabel(Q(control.caption), page);
-    b.label->setObjectName("l" + Q(control.name));
-    grid->addWidget(b.label, row, 0);
-    b.bar = new TrackBar(page);
-    b.bar->setObjectName(name);
-    b.bar->setRange(control.min, control.max);
-    b.bar->setToolTip(Q(control.hint));
-    b.bar->installEventFilter(this);
-    grid->addWidget(b.bar, row, 1);
-    b.field = new QLineEdit(page);
-    b.field->setObjectName("ce" + Q(control.name));
-    b.field->setFixedWidth(48);
-    grid->addWidget(b.field, row, 2);
-    if (!control.marker.empty()) {
-        b.marker = new QFrame(page);
-        b.marker->setObjectName(Q(control.marker));
-        b.marker->setFixedSize(12, 12);
-        grid->addWidget(b.marker, row, 3);
-    }
-    connect(b.bar, &QSlider::valueChanged, this, [this, name](int v) {
-        Bar& bar = bars_[name];
-        bar.bar->setProperty("kvMoved", true);
-        if (BarsLoaded) MoveMarker(bar);
-        bar.field->setText(QString::number(v));
-        Highlight(bar.field);
-    });
-    connect(b.bar, &QSlider::sliderReleased, this, [this, name] {
-        Bar& bar = bars_[name];
-        if (!bar.bar->property("kvMoved").toBool()) return;
-        bar.bar->setProperty("kvMoved", false);
-        BarReleased(name, bar.bar->value());
-    });
-    connect(b.field, &QLineEdit::returnPressed, this,
-            [this, name] { ValueTyped("ce" + name.mid(2), bars_[name].field->text()); });
-    return bars_[name] = b;
-}
-
 std::vector<int> TfDebugFrm::AddBarPages(std::span<const AlignPage> pages, QTabWidget* tabs) {
     std::vector<QGridLayout*> grids;
     for (const AlignPage& page : pages) {
@@ -207,11 +146,11 @@ std::vector<int> TfDebugFrm::AddBarPages(std::span<const AlignPage> pages, QTabW
             const int row = rows[p]++;
             if (const int n = pages[p].columnRows; n > 0) {
                 auto* sub = new QGridLayout;
-                AddBar(w, sub, 0, c);
+                bars_->Add(w, sub, 0, c, this);
                 grids[p]->addLayout(sub, row % n, row / n * 5);
                 continue;
             }
-            AddBar(w, grids[p], row, c);
+            bars_->Add(w, grids[p], row, c, this);
             if (c.kind != ControlKind::Battery) continue;
             auto* sample = new QPushButton("...", w);
             sample->setObjectName("cx" + Q(c.name));
@@ -468,7 +407,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
         connect(cxTone_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxTone_); });
         connect(cxDtmf_, &QCheckBox::clicked, this, [this] { TestToneClicked(cxDtmf_); });
         connect(cxVal_Tone_, &QLineEdit::returnPressed, this, [this] {
-            const int hz = std::clamp(cxVal_Tone_->text().toInt(), 280, 3500);
+            const int hz = LimitToneHz(cxVal_Tone_->text().toInt());
             cxVal_Tone_->setText(QString::number(hz));
             if (cxTone_->isChecked() && !Busy) TestToneClicked(nullptr);
         });
@@ -479,7 +418,7 @@ QWidget* TfDebugFrm::BuildRxTx() {
     {
         auto [w, grid, rows] = bars(4);
         for (int g = 0; g < rows; ++g) {
-            toneLabels_.push_back(BarOf(ControlKind::ToneDeviation, g).label);
+            toneLabels_.push_back(bars_->Of(ControlKind::ToneDeviation, g).label);
             toneLabels_.back()->installEventFilter(this);
         }
         cxDcts_Val_ = new QComboBox(w);
@@ -532,7 +471,7 @@ QWidget* TfDebugFrm::BuildVolume() {
     connect(cxRxAaf_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     connect(cxVolGain_, &QComboBox::activated, this, &TfDebugFrm::VolumeListChanged);
     auto* sub = new QGridLayout;
-    AddBar(page, sub, 0, *ControlsOf(ControlKind::VolumeFine).front());
+    bars_->Add(page, sub, 0, *ControlsOf(ControlKind::VolumeFine).front(), this);
     grid->addLayout(sub, 3, 0, 1, 5);
     grid->setRowStretch(4, 1);
     return page;
@@ -573,9 +512,8 @@ void TfDebugFrm::SetupToneRows() {
     const auto rows = ToneGroups();
     for (int g = 0; g < kToneGroupCount; ++g) {
         const auto& row = rows[static_cast<std::size_t>(g)];
-        Bar& bar = BarOf(ControlKind::ToneDeviation, g);
-        rowTones_[static_cast<std::size_t>(g)] = row.tone;
-        bar.label->setText(ToneCaption(g, row.tone));
+        AdjustBar& bar = bars_->Of(ControlKind::ToneDeviation, g);
+        bar.label->setText(Q(RowToneCaption(g, sel_.rowTones[static_cast<std::size_t>(g)])));
         bar.label->setToolTip(row.range);
         if (bar.control->hint.empty()) bar.bar->setToolTip(QString(hint).replace("%s", row.range));
     }
@@ -621,47 +559,32 @@ void TfDebugFrm::LoadAll() {
     Busy = was;
 }
 
-void TfDebugFrm::ShowBarValue(Bar& bar, std::optional<std::uint8_t> value) {
-    const QSignalBlocker block(bar.bar);
-    if (!value) {
-        // A value above the local copy that this window has not sent: the radio's value is unknown.
-        bar.bar->setValue(bar.bar->minimum());
-        bar.field->clear();
-        return;
-    }
-    int v = *value;
-    if (bar.bar->minimum() < 0) v = static_cast<std::int8_t>(*value);
-    bar.bar->setValue(v);
-    bar.field->setText(QString::number(bar.bar->value()));
-}
-
 void TfDebugFrm::LoadBars(std::initializer_list<AddressRule> rules) {
-    for (auto& [name, bar] : bars_)
-        if (std::find(rules.begin(), rules.end(), bar.control->rule) != rules.end())
-            ShowBarValue(bar, ValueOf(*bar.control));
+    const AdjustSelection s = Selection();
+    bars_->Show(rules, [&](const AlignControl& c) {
+        return ControlValue(AlignView{state_.all, extras_}, c, s);
+    });
 }
 
 void TfDebugFrm::LoadBaseValues() {
     const TestSetup t = ReadTestSetup(state_.all);
-    powerLevel_ = t.powerLevel;
-    bandwidth_ = t.bandwidth;
-    cxBand_->setText(findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text());
-    SetIndicator(fD0_, bandwidth_ ? QColor(Qt::green) : QColor(Qt::darkCyan));
+    sel_.powerLevel = t.powerLevel;
+    sel_.bandwidth = t.bandwidth;
+    ShowBandwidth();
     cxTone_->setChecked(t.tone);
     cxDtmf_->setChecked(t.dtmf);
     if (t.tone) cxVal_Tone_->setText(QString::number(t.toneHz));
     if (t.dtmf) cxVal_Dtmf_->setCurrentIndex(t.dtmfIndex);
     pathButtons_[static_cast<std::size_t>(t.path)]->setChecked(true);
-    squelchLevel_ = t.squelchLevel;
+    sel_.squelchLevel = t.squelchLevel;
     for (std::size_t i = 0; i < baseLists_.size(); ++i)
         baseLists_[i]->setCurrentIndex(BaseSettingItem(state_.all, BaseSettings()[i]));
     LoadBatteryValues();
     // The markers show the levels under adjustment.
-    for (auto& [name, bar] : bars_)
-        if (bar.marker) bar.marker->setStyleSheet("");
-    MoveMarker(BarOf(ControlKind::Squelch, squelchLevel_));
-    MoveMarker(BarOf(ControlKind::Power, powerLevel_));
-    MoveMarker(BarOf(ControlKind::ToneDeviation, toneRow_));
+    bars_->ClearMarkers();
+    MoveMarker(bars_->Of(ControlKind::Squelch, sel_.squelchLevel));
+    MoveMarker(bars_->Of(ControlKind::Power, sel_.powerLevel));
+    MoveMarker(bars_->Of(ControlKind::ToneDeviation, sel_.toneRow));
 }
 
 void TfDebugFrm::LoadBatteryValues() {
@@ -671,8 +594,7 @@ void TfDebugFrm::LoadBatteryValues() {
 void TfDebugFrm::LoadSegmentValues() {
     BarsLoaded = false;
     LoadBars({AddressRule::Segment, AddressRule::SegmentHalf, AddressRule::SegmentBand});
-    for (auto& [name, bar] : bars_)
-        bar.bar->setProperty("kvMoved", false);
+    bars_->ClearMoved();
     BarsLoaded = true;
 }
 
@@ -680,64 +602,39 @@ void TfDebugFrm::LoadVolumeValues() {
     const bool was = Busy;
     Busy = true;
     // The captions of the paths come from hidden labels: cxVol_Nals takes clVol_Nals.
-    const QString band = findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text();
+    const QString band = findChild<QLabel*>(sel_.bandwidth ? "lWide" : "LNarr")->text();
     for (std::size_t i = 1; i < pathButtons_.size(); ++i)
         pathButtons_[i]->setText(findChild<QLabel*>("cl" + pathButtons_[i]->objectName().mid(2))->text() +
                                  "-" + band);
     cxRxAaf_->setEnabled(Path() != AudioPath::Beep);
-    const std::uint8_t level = ValueOf(*ControlsOf(ControlKind::VolumeLevel).front()).value_or(0xFF);
-    cxRxAaf_->setCurrentIndex(level & 0x03);
-    cxVolGain_->setCurrentIndex(level >> 5 & 0x07);
+    const std::uint8_t level = ControlValue(AlignView{state_.all, extras_},
+                                            *ControlsOf(ControlKind::VolumeLevel).front(), Selection())
+                                   .value_or(0xFF);
+    cxRxAaf_->setCurrentIndex(GainItemOf(level));
+    cxVolGain_->setCurrentIndex(VolumeItemOf(level));
     LoadBars({AddressRule::Volume});
     Busy = was;
 }
 
 void TfDebugFrm::UpdateSensitivityHints() {
-    auto mhz = ParseDecimal(S(Q(engine_->testFrequency()).remove("MHz").trimmed()));
-    const QString f = Q(FormatFixed(mhz.value_or(0), 5)).rightJustified(9, '0');
-    const int u = f.size() > 2 ? f[2].digitValue() : -1;
-    const QString head = f.left(2);
+    const SensitivityRanges ranges = SensitivityOf(engine_->testFrequency());
     for (int i = 0; i < 5; ++i) {
-        Bar& bar = BarOf(ControlKind::RxAdjust, i);
-        bar.label->setStyleSheet(u / 2 == i ? "color: blue;" : "");
-        bar.bar->setToolTip(
-            QString("调整灵敏度:%1%2.000MHz - %1%3.999MHz").arg(head).arg(2 * i).arg(2 * i + 1));
+        AdjustBar& bar = bars_->Of(ControlKind::RxAdjust, i);
+        bar.label->setStyleSheet(ranges.selected == i ? "color: blue;" : "");
+        bar.bar->setToolTip("调整灵敏度:" + Q(ranges.spans[static_cast<std::size_t>(i)]));
     }
 }
 
 // ---- bars and values --------------------------------------------------------------------------
 
-TfDebugFrm::Bar& TfDebugFrm::BarOf(ControlKind kind, int index) {
-    return bars_["tb" + Q(ControlsOf(kind).at(static_cast<std::size_t>(index))->name)];
-}
-
-TfDebugFrm::Bar* TfDebugFrm::BarByName(const QString& name) {
-    auto it = bars_.find(name);
-    return it == bars_.end() ? nullptr : &it->second;
-}
-
-void TfDebugFrm::Highlight(QLineEdit* field) {
-    if (highlighted_ && highlighted_ != field) highlighted_->setStyleSheet("");
-    field->setStyleSheet("color: red;");
-    highlighted_ = field;
-}
-
-void TfDebugFrm::MoveMarker(const Bar& bar) {
+void TfDebugFrm::MoveMarker(const AdjustBar& bar) {
     if (!bar.marker) return;
-    const ControlKind kind = bar.control->kind;
-    for (auto& [n, b] : bars_)
-        if (b.marker && b.control->kind == kind) b.marker->setStyleSheet("");
-    bar.marker->setStyleSheet("background-color: red;");
-    if (kind == ControlKind::Squelch)
-        squelchLevel_ = bar.control->index;
-    else if (kind == ControlKind::Power)
-        powerLevel_ = bar.control->index;
-    else
-        toneRow_ = bar.control->index;
+    bars_->Mark(bar);
+    sel_.MarkUnderAdjustment(*bar.control);
 }
 
 void TfDebugFrm::BarReleased(const QString& barName, int value) {
-    Bar* bar = BarByName(barName);
+    AdjustBar* bar = bars_->ByName(barName);
     if (!bar || Busy) return;
     if (bar->bar->value() != value) {
         const QSignalBlocker block(bar->bar);
@@ -749,19 +646,10 @@ void TfDebugFrm::BarReleased(const QString& barName, int value) {
 }
 
 void TfDebugFrm::ValueTyped(const QString& fieldName, const QString& text) {
-    Bar* bar = BarByName("tb" + fieldName.mid(2));
+    AdjustBar* bar = bars_->ByName("tb" + fieldName.mid(2));
     if (!bar) return;
-    bool ok = false;
-    int v = text.trimmed().toInt(&ok);
-    if (!ok) v = bar->bar->value();
-    // A typed value is limited to the bar's range, never refused.
-    v = std::clamp(v, bar->bar->minimum(), bar->bar->maximum());
-    Highlight(bar->field);
-    BarReleased(bar->bar->objectName(), v);
-}
-
-int TfDebugFrm::High(QRadioButton* high) const {
-    return high && high->isChecked() ? 1 : 0;
+    bars_->Highlight(bar->field);
+    BarReleased(bar->bar->objectName(), TypedBarValue(*bar->control, S(text), bar->bar->value()));
 }
 
 AudioPath TfDebugFrm::Path() const {
@@ -770,87 +658,32 @@ AudioPath TfDebugFrm::Path() const {
     return AudioPath::Normal;
 }
 
-std::uint8_t TfDebugFrm::Flags() const {
-    return BuildFlags(bandwidth_, Path(), cxTone_->isChecked(), cxDtmf_->isChecked());
+AdjustSelection TfDebugFrm::Selection() const {
+    AdjustSelection s = sel_;
+    s.squelchHigh = cxSql_Hv_ && cxSql_Hv_->isChecked();
+    s.powerHigh = cxPwr_Hv_ && cxPwr_Hv_->isChecked();
+    s.path = Path();
+    s.tone = cxTone_->isChecked();
+    s.dtmf = cxDtmf_->isChecked();
+    s.toneHz = cxVal_Tone_->text().toInt();
+    s.dtmfIndex = cxVal_Dtmf_->currentIndex();
+    return s;
 }
 
-std::array<std::uint8_t, 2> TfDebugFrm::ToneBytes() const {
-    if (cxDtmf_->isChecked()) return {static_cast<std::uint8_t>(cxVal_Dtmf_->currentIndex()), 0xFF};
-    if (cxTone_->isChecked()) {
-        const int hz = std::clamp(cxVal_Tone_->text().toInt(), 280, 3500);
-        return {static_cast<std::uint8_t>(hz & 0xFF), static_cast<std::uint8_t>(hz >> 8)};
-    }
-    return {0xFF, 0xFF};
-}
-
-std::optional<std::uint8_t> TfDebugFrm::ValueOf(const AlignControl& control) {
-    return AlignView{state_.all, extras_}.Get(ControlAddress(control, PositionOf(control)));
-}
-
-ControlPosition TfDebugFrm::PositionOf(const AlignControl& control) const {
-    ControlPosition p;
-    p.d = d_;
-    p.highHalf = control.kind == ControlKind::Squelch ? High(cxSql_Hv_) != 0
-                 : control.kind == ControlKind::Power ? High(cxPwr_Hv_) != 0
-                                                      : false;
-    p.bandwidth = bandwidth_;
-    p.path = Path();
-    return p;
-}
-
-std::array<std::uint8_t, 3> TfDebugFrm::RowToneBytes(int row) {
+void TfDebugFrm::SendRowTone(int row) {
     // A row's test tone replaces the single tone and DTMF under test.
     cxTone_->setChecked(false);
     cxDtmf_->setChecked(false);
-    ToneWord word;
-    try {
-        word = EncodeTone(rowTones_[static_cast<std::size_t>(row)]);
-    } catch (const ConversionError&) {
-    }
-    return {word.lo, word.hi, Flags()};
+    Send({RowToneWrite(Selection(), row)});
 }
 
 void TfDebugFrm::WriteControlValue(const AlignControl& control, int value) {
-    const auto v = static_cast<std::uint8_t>(value & 0xFF);
-    const std::array<std::uint8_t, 1> one = {v};
-    const std::array<std::uint8_t, 1> level = {static_cast<std::uint8_t>(control.index)};
-    const int a = ControlAddress(control, PositionOf(control));
-    std::function<protocol::Actions(protocol::AlignEngine&)> command;
-    switch (control.kind) {
-    case ControlKind::Battery: {
-        std::array<std::uint8_t, align::kBatteryCount> values{};
-        for (auto& [name, bar] : bars_)
-            if (bar.control->kind == ControlKind::Battery)
-                values[static_cast<std::size_t>(bar.control->index)] =
-                    static_cast<std::uint8_t>(bar.bar->value() & 0xFF);
-        command = [values](protocol::AlignEngine& e) { return e.WriteValues(align::kBattery, values); };
-        break;
+    const auto battery = bars_->BatteryValues();
+    if (control.kind == ControlKind::ToneDeviation) {
+        cxTone_->setChecked(false);
+        cxDtmf_->setChecked(false);
     }
-    case ControlKind::Squelch:
-    case ControlKind::Power: {
-        // The level under adjustment goes first, so the radio measures the level being set.
-        const int levelAddress =
-            control.kind == ControlKind::Squelch ? align::kSquelchLevel : align::kPowerLevel;
-        command = [levelAddress, level, a, one](protocol::AlignEngine& e) {
-            return e.WriteTwo(levelAddress, level, a, one);
-        };
-        break;
-    }
-    case ControlKind::ToneDeviation: {
-        const auto tone = RowToneBytes(control.index);
-        command = [tone, a, one](protocol::AlignEngine& e) {
-            return e.WriteTwo(align::kTestTone, tone, a, one);
-        };
-        break;
-    }
-    case ControlKind::RxAdjust:
-    case ControlKind::Modulation:
-    case ControlKind::VolumeFine:
-    case ControlKind::VolumeLevel:
-        SendValues(a, one);
-        return;
-    }
-    Exec(std::move(command), false);
+    Send(ControlWrites(control, Selection(), value, battery));
 }
 
 // ---- lists, buttons and pages -----------------------------------------------------------------
@@ -858,32 +691,32 @@ void TfDebugFrm::WriteControlValue(const AlignControl& control, int value) {
 void TfDebugFrm::BaseListChanged(QComboBox* box, const BaseSetting& setting) {
     if (Busy) return;
     const std::vector<std::uint8_t> bytes = BaseSettingBytes(setting, box->currentIndex());
-    if (!bytes.empty()) SendValues(setting.address, bytes);
+    if (!bytes.empty()) Send({{setting.address, bytes}});
+}
+
+void TfDebugFrm::ShowBandwidth() {
+    cxBand_->setText(findChild<QLabel*>(sel_.bandwidth ? "lWide" : "LNarr")->text());
+    SetIndicator(fD0_, sel_.bandwidth ? QColor(Qt::green) : QColor(Qt::darkCyan));
 }
 
 void TfDebugFrm::cxBandClick() {
-    bandwidth_ = bandwidth_ ? 0 : 1;
-    cxBand_->setText(findChild<QLabel*>(bandwidth_ ? "lWide" : "LNarr")->text());
-    SetIndicator(fD0_, bandwidth_ ? QColor(Qt::green) : QColor(Qt::darkCyan));
+    sel_.bandwidth = sel_.bandwidth ? 0 : 1;
+    ShowBandwidth();
     // The new bandwidth goes to the radio at once, so that what is measured matches what is shown.
-    const std::array<std::uint8_t, 1> f = {Flags()};
-    SendValues(align::kTestFlags, f);
+    Send({FlagsWrite(Selection())});
     LoadSegmentValues();
     LoadVolumeValues();
 }
 
 void TfDebugFrm::PathClicked() {
-    const std::array<std::uint8_t, 1> f = {Flags()};
-    if (!Busy) SendValues(align::kTestFlags, f);
+    if (!Busy) Send({FlagsWrite(Selection())});
     LoadVolumeValues();
 }
 
 void TfDebugFrm::TestToneClicked(QCheckBox* box) {
     if (box == cxTone_ && cxTone_->isChecked()) cxDtmf_->setChecked(false);
     if (box == cxDtmf_ && cxDtmf_->isChecked()) cxTone_->setChecked(false);
-    const auto tone = ToneBytes();
-    const std::array<std::uint8_t, 3> bytes = {tone[0], tone[1], Flags()};
-    SendValues(align::kTestTone, bytes);
+    Send({TestToneWrite(Selection())});
 }
 
 void TfDebugFrm::RxTxPageChanged(int page) {
@@ -895,18 +728,16 @@ void TfDebugFrm::RxTxPageChanged(int page) {
             return;
         cxTone_->setChecked(false);
         cxDtmf_->setChecked(false);
-        const std::array<std::uint8_t, 3> bytes = {0xFF, 0xFF, Flags()};
-        SendValues(align::kTestTone, bytes);
+        Send({TestToneWrite(Selection())});
     } else if (page == 4) {
-        const auto bytes = RowToneBytes(toneRow_);
-        SendValues(align::kTestTone, bytes);
+        SendRowTone(sel_.toneRow);
     }
 }
 
 void TfDebugFrm::VolumeListChanged() {
     if (Busy) return;
     WriteControlValue(*ControlsOf(ControlKind::VolumeLevel).front(),
-                      cxRxAaf_->currentIndex() + 32 * cxVolGain_->currentIndex());
+                      VolumeLevelByte(cxRxAaf_->currentIndex(), cxVolGain_->currentIndex()));
 }
 
 void TfDebugFrm::HideEditors() {
@@ -920,15 +751,11 @@ void TfDebugFrm::SelectSegment(int index) {
     if (index < 0 || index >= static_cast<int>(segments_.size())) return;
     if (selectedSegment_ >= 0) segmentLabels_[static_cast<std::size_t>(selectedSegment_)]->setStyleSheet("");
     const Segment& s = segments_[static_cast<std::size_t>(index)];
-    d_ = s.d;
+    sel_.d = s.d;
     engine_->setTestFrequency(S(segmentLabels_[static_cast<std::size_t>(index)]->toolTip()));
     UpdateSensitivityHints();
     if (!Busy) {
-        try {
-            const FreqBytes f = EncodeFreq(engine_->testFrequency());
-            SendValues(align::kTestFreq, f);
-        } catch (const ConversionError&) {
-        }
+        if (auto write = TestFrequencyWrite(engine_->testFrequency())) Send({*write});
     }
     segmentLabels_[static_cast<std::size_t>(index)]->setStyleSheet("background-color: aqua;");
     selectedSegment_ = index;
@@ -950,36 +777,30 @@ void TfDebugFrm::OpenFrequencyEditor() {
 void TfDebugFrm::ApplyTestFrequency(const QString& text) {
     cxFreq_Val_->hide();
     if (selectedSegment_ < 0) return;
-    const Segment& s = segments_[static_cast<std::size_t>(selectedSegment_)];
-    auto mhz = ParseDecimal(S(text));
-    // An empty or unreadable entry keeps the previous frequency.
-    if (!mhz) return;
-    const QString freq = Q(FormatFixed(LimitTestFreq(state_.all, s, *mhz), 5)) + "MHz";
-    segmentLabels_[static_cast<std::size_t>(selectedSegment_)]->setToolTip(freq);
-    engine_->setTestFrequency(S(freq));
+    const auto freq =
+        TypedTestFrequency(state_.all, segments_[static_cast<std::size_t>(selectedSegment_)], S(text));
+    if (!freq) return; // an empty or unreadable entry keeps the previous frequency
+    segmentLabels_[static_cast<std::size_t>(selectedSegment_)]->setToolTip(Q(*freq));
+    engine_->setTestFrequency(*freq);
     UpdateSensitivityHints();
-    const FreqBytes f = EncodeFreq(S(freq));
-    SendValues(align::kTestFreq, f);
+    if (auto write = TestFrequencyWrite(*freq)) Send({*write});
 }
 
 void TfDebugFrm::SelectToneRow(int row) {
     if (row < 0 || row >= kToneGroupCount) return;
     HideEditors();
-    MoveMarker(BarOf(ControlKind::ToneDeviation, row));
+    MoveMarker(bars_->Of(ControlKind::ToneDeviation, row));
     // The row's test tone goes to the radio, so its deviation can be measured at once.
-    const auto bytes = RowToneBytes(row);
-    SendValues(align::kTestTone, bytes);
+    SendRowTone(row);
 }
 
 void TfDebugFrm::OpenToneEditor() {
-    QLabel* label = toneLabels_[static_cast<std::size_t>(toneRow_)];
-    const auto& group = ToneGroups()[static_cast<std::size_t>(toneRow_)];
+    const auto row = static_cast<std::size_t>(sel_.toneRow);
+    QLabel* label = toneLabels_[row];
     cxDcts_Val_->clear();
-    for (const std::string& t : StandardTestTones()) {
-        const bool dcs = t[0] == 'D';
-        if (toneRow_ == kDcsRow ? dcs : (!dcs && ToneFitsRow(group, t))) cxDcts_Val_->addItem(Q(t));
-    }
-    cxDcts_Val_->setEditText(Q(rowTones_[static_cast<std::size_t>(toneRow_)]));
+    for (const std::string& t : RowToneChoices(sel_.toneRow))
+        cxDcts_Val_->addItem(Q(t));
+    cxDcts_Val_->setEditText(Q(sel_.rowTones[row]));
     cxDcts_Val_->setGeometry(label->geometry().right() + 2, label->y(), 90, label->height() + 4);
     cxDcts_Val_->show();
     cxDcts_Val_->raise();
@@ -988,26 +809,12 @@ void TfDebugFrm::OpenToneEditor() {
 
 void TfDebugFrm::ApplyRowTone(const QString& input) {
     cxDcts_Val_->hide();
-    std::string tone;
-    if (toneRow_ == kDcsRow) {
-        tone = NormaliseDcsText(S(input.trimmed()), "D");
-        if (tone.empty()) return;
-    } else {
-        const auto& group = ToneGroups()[static_cast<std::size_t>(toneRow_)];
-        // A tone outside the row or a text that is no number changes nothing.
-        if (!ToneFitsRow(group, S(input))) return;
-        tone = FormatFixed(*ParseDecimal(S(input)), 1);
-    }
-    rowTones_[static_cast<std::size_t>(toneRow_)] = tone;
-    toneLabels_[static_cast<std::size_t>(toneRow_)]->setText(ToneCaption(toneRow_, tone));
-    ToneWord word;
-    try {
-        word = EncodeTone(tone);
-    } catch (const ConversionError&) {
-        return;
-    }
-    const std::array<std::uint8_t, 2> bytes = {word.lo, word.hi};
-    SendValues(align::kTestTone, bytes);
+    const auto tone = ParseRowTone(sel_.toneRow, S(input));
+    if (!tone) return;
+    const auto row = static_cast<std::size_t>(sel_.toneRow);
+    sel_.rowTones[row] = *tone;
+    toneLabels_[row]->setText(Q(RowToneCaption(sel_.toneRow, *tone)));
+    if (auto write = ToneWrite(*tone)) Send({*write});
 }
 
 // ---- exchange ---------------------------------------------------------------------------------
@@ -1026,10 +833,14 @@ void TfDebugFrm::Exec(std::function<protocol::Actions(protocol::AlignEngine&)> c
     link_->run(Q(state_.all.PortName), *engine_);
 }
 
-void TfDebugFrm::SendValues(int a, std::span<const std::uint8_t> bytes) {
-    Exec([a, values = std::vector<std::uint8_t>(bytes.begin(), bytes.end())](
-             protocol::AlignEngine& e) { return e.WriteValues(a, values); },
-         false);
+void TfDebugFrm::Send(std::vector<AlignWrite> writes) {
+    Exec(
+        [writes = std::move(writes)](protocol::AlignEngine& e) {
+            if (writes.size() == 2)
+                return e.WriteTwo(writes[0].address, writes[0].bytes, writes[1].address, writes[1].bytes);
+            return e.WriteValues(writes[0].address, writes[0].bytes);
+        },
+        false);
 }
 
 void TfDebugFrm::RunBulk(std::function<protocol::Actions(protocol::AlignEngine&)> command) {
@@ -1138,31 +949,13 @@ void TfDebugFrm::OnNotice(const AlignNotice& n) {
 
 void TfDebugFrm::KeyCommand(int key) {
     if (engine_->progressVisible()) return;
-    switch (key) {
-    case Qt::Key_N:
-        NewValues();
-        break;
-    case Qt::Key_O:
-        OpenFile();
-        break;
-    case Qt::Key_S:
-        SaveFile(false);
-        break;
-    case Qt::Key_A:
-        SaveFile(true);
-        break;
-    case Qt::Key_X:
-        close();
-        break;
-    case Qt::Key_F7:
-        ReadAlignment();
-        break;
-    case Qt::Key_F9:
-        WriteAlignment();
-        break;
-    default:
-        break;
-    }
+    const std::pair<int, std::function<void()>> commands[] = {
+        {Qt::Key_N, [this] { NewValues(); }},      {Qt::Key_O, [this] { OpenFile(); }},
+        {Qt::Key_S, [this] { SaveFile(false); }},  {Qt::Key_A, [this] { SaveFile(true); }},
+        {Qt::Key_X, [this] { close(); }},          {Qt::Key_F7, [this] { ReadAlignment(); }},
+        {Qt::Key_F9, [this] { WriteAlignment(); }}};
+    for (const auto& [k, command] : commands)
+        if (k == key) command();
 }
 
 void TfDebugFrm::NewValues() {
@@ -1175,14 +968,9 @@ void TfDebugFrm::NewValues() {
 }
 
 void TfDebugFrm::OpenFile() {
-    const QString path =
-        state_.hooks.fileDialog
-            ? state_.hooks.fileDialog(false, "", "", kDataFilter)
-            : QFileDialog::getOpenFileName(
-                  this, QString(), StartFolder(state_, FolderKind::Alignment, Q(state_.all.ProgramFolder)),
-                  kDataFilter);
+    const QString path = AskFileOfKind(state_, this, false, "", FolderKind::Alignment,
+                                       Q(state_.all.ProgramFolder), kDataFilter, "dat");
     if (path.isEmpty()) return;
-    RememberFolder(state_, FolderKind::Alignment, path);
     AlignmentFileName = path;
     const LoadOutcome outcome = kv::OpenAlignmentFile(state_.all, S(path));
     if (outcome.result != LoadResult::Ok) {
@@ -1208,20 +996,9 @@ void TfDebugFrm::OpenFile() {
 void TfDebugFrm::SaveFile(bool saveAs) {
     if (saveAs) AlignmentFileName.clear();
     if (AlignmentFileName.isEmpty()) {
-        QString path =
-            state_.hooks.fileDialog
-                ? state_.hooks.fileDialog(true, "", "", kDataFilter)
-                : QFileDialog::getSaveFileName(
-                      this, QString(), StartFolder(state_, FolderKind::Alignment, Q(state_.all.ProgramFolder)),
-                      kDataFilter, nullptr, QFileDialog::DontConfirmOverwrite);
+        const QString path = AskFileToWrite(state_, this, "", FolderKind::Alignment,
+                                            Q(state_.all.ProgramFolder), kDataFilter, "dat");
         if (path.isEmpty()) return;
-        RememberFolder(state_, FolderKind::Alignment, path);
-        if (QFileInfo(path).suffix().isEmpty()) path += ".dat";
-        if (QFileInfo::exists(path) &&
-            ShowMessageBox(state_, Q(state_.lang.Confirmation), Q(state_.lang.FileExists), kMsgYesNo, this) !=
-                kResultYes) {
-            return;
-        }
         AlignmentFileName = path;
     }
     std::string error;
@@ -1282,16 +1059,13 @@ bool TfDebugFrm::eventFilter(QObject* watched, QEvent* event) {
             if (k == Qt::Key_Backspace || k == Qt::Key_Return || k == Qt::Key_Enter || key->text().isEmpty())
                 return false;
             const QChar c = key->text().at(0).toUpper();
-            const bool allowed = toneRow_ == kDcsRow
-                                     ? ((c >= '0' && c <= '7') || c == 'D' || c == 'I' || c == 'N')
-                                     : (c.isDigit() || c == '.');
-            return !allowed;
+            return c.unicode() > 0x7F || !RowToneCharAllowed(sel_.toneRow, c.toLatin1());
         }
     }
     if (event->type() == QEvent::FocusOut && watched == cxFreq_Val_) cxFreq_Val_->hide();
     if (event->type() == QEvent::Enter) {
         if (auto* slider = qobject_cast<QSlider*>(watched)) {
-            const Bar* bar = BarByName(slider->objectName());
+            const AdjustBar* bar = bars_->ByName(slider->objectName());
             const bool battery = bar && bar->control->kind == ControlKind::Battery;
             (battery ? cxBat_Hint_ : cxRxTx_Hint_)->setText(slider->toolTip());
         }
@@ -1314,7 +1088,7 @@ bool TfDebugFrm::eventFilter(QObject* watched, QEvent* event) {
             if (watched != toneLabels_[static_cast<std::size_t>(g)]) continue;
             if (mouse->button() == Qt::LeftButton)
                 SelectToneRow(g);
-            else if (mouse->button() == Qt::RightButton && g == toneRow_)
+            else if (mouse->button() == Qt::RightButton && g == sel_.toneRow)
                 OpenToneEditor();
             return true;
         }

@@ -5,12 +5,11 @@
 
 #include "common/appstate.h"
 #include "enginelink.h"
-#include "state/alignment.h"
+#include "state/adjustment.h"
 
 #include <QDialog>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,7 +22,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSlider;
 class QTabWidget;
 class QWidget;
 
@@ -33,6 +31,9 @@ struct AlignNotice;
 } // namespace kv::protocol
 
 namespace kv::gui {
+
+struct AdjustBar;
+class AdjustBars;
 
 class TfDebugFrm : public QDialog {
     Q_OBJECT
@@ -61,7 +62,7 @@ class TfDebugFrm : public QDialog {
     void OpenFrequencyEditor();
 
     const std::vector<Segment>& segments() const { return segments_; }
-    int segmentDigit() const { return d_; }
+    int segmentDigit() const { return sel_.d; }
     const std::string& testFrequency() const;
     protocol::AlignEngine& engine() { return *engine_; }
     bool progressShown() const;
@@ -72,20 +73,11 @@ class TfDebugFrm : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    struct Bar {
-        QSlider* bar = nullptr;
-        QLineEdit* field = nullptr;
-        QFrame* marker = nullptr;
-        QLabel* label = nullptr;
-        const AlignControl* control = nullptr;
-    };
-
     void BuildLayout();
     QWidget* BuildBaseSets();
     QWidget* BuildBattery();
     QWidget* BuildRxTx();
     QWidget* BuildVolume();
-    Bar& AddBar(QWidget* page, QGridLayout* grid, int row, const AlignControl& control);
     // Adds the pages to a tab widget and, walking the control table, the bar of each control on
     // them on the next row of its page; returns how many bars each page got.
     std::vector<int> AddBarPages(std::span<const AlignPage> pages, QTabWidget* tabs);
@@ -93,8 +85,8 @@ class TfDebugFrm : public QDialog {
     void OnNotice(const protocol::AlignNotice& notice);
     // Runs a command of the engine over the open port; with `mayOpen` a closed port is opened first.
     void Exec(std::function<protocol::Actions(protocol::AlignEngine&)> command, bool mayOpen);
-    // One value write: the bytes at alignment address a, while the port is open.
-    void SendValues(int a, std::span<const std::uint8_t> bytes);
+    // One or two value writes in one script, while the port is open.
+    void Send(std::vector<AlignWrite> writes);
     // A whole script (enter, read, write) that may open the port; the panel waits for its end.
     void RunBulk(std::function<protocol::Actions(protocol::AlignEngine&)> command);
     void ShowPortState(bool open);
@@ -109,19 +101,15 @@ class TfDebugFrm : public QDialog {
     void LoadSegmentValues();
     void LoadVolumeValues();
     void UpdateSensitivityHints();
-    void ShowBarValue(Bar& bar, std::optional<std::uint8_t> value);
-    void Highlight(QLineEdit* field);
-    void MoveMarker(const Bar& bar);
+    // The bar's level or tone row becomes the one under adjustment.
+    void MoveMarker(const AdjustBar& bar);
     void WriteControlValue(const AlignControl& control, int value);
-    ControlPosition PositionOf(const AlignControl& control) const;
-    // A control's value at the window's selection; nullopt for a value above the local copy that
-    // this window has not sent.
-    std::optional<std::uint8_t> ValueOf(const AlignControl& control);
-    std::uint8_t Flags() const;
-    std::array<std::uint8_t, 2> ToneBytes() const;
-    std::array<std::uint8_t, 3> RowToneBytes(int row);
+    // The selection with what the switches, lists and fields of the window show.
+    AdjustSelection Selection() const;
+    // Sends a tone row's test tone, switching the single tone and DTMF off.
+    void SendRowTone(int row);
     AudioPath Path() const;
-    int High(QRadioButton* high) const;
+    void ShowBandwidth();
     void cxBandClick();
     void PathClicked();
     void TestToneClicked(QCheckBox* box);
@@ -133,9 +121,6 @@ class TfDebugFrm : public QDialog {
     void SaveFile(bool saveAs);
     void OpenFile();
     void NewValues();
-    Bar* BarByName(const QString& name);
-    // The bar of the index-th control of a kind.
-    Bar& BarOf(ControlKind kind, int index);
 
     AppState& state_;
     std::unique_ptr<io::EngineLink> link_;
@@ -144,21 +129,15 @@ class TfDebugFrm : public QDialog {
     // A command that waits for the port to open.
     std::function<protocol::Actions(protocol::AlignEngine&)> waiting_;
     std::vector<Segment> segments_;
-    std::map<QString, Bar> bars_;
+    AdjustBars* bars_;
     QString AlignmentFileName;
 
-    int d_ = 0; // tens digit of the selected segment
+    AdjustSelection sel_; // segment, bandwidth, levels and tone row; the widgets show the rest
     int selectedSegment_ = -1;
-    int bandwidth_ = 0; // 0 narrow, 1 wide
-    int squelchLevel_ = 0;
-    int powerLevel_ = 0;
-    int toneRow_ = 0;
-    std::array<std::string, kToneGroupCount> rowTones_; // test tone of each tone row, "55.0" or "D023N"
     bool Busy = false;                                  // the window fills its controls: nothing is written
     bool BarsLoaded = true;                             // markers follow the bars
     bool closeAllowed_ = false;
     bool everOpened_ = false; // the port was opened once since the window was shown
-    QLineEdit* highlighted_ = nullptr;
 
     QWidget* cxAll_ = nullptr;
     QTabWidget* cxBase_ = nullptr;

@@ -276,6 +276,10 @@ bool ToneFitsRow(const ToneGroup& row, std::string_view text) {
     return tenths >= RoundHalfAway(row.lowHz * 10) && tenths <= RoundHalfAway(row.highHz * 10);
 }
 
+std::string RowToneCaption(int row, std::string_view tone) {
+    return std::string(tone) + (row == kDcsRow ? "" : "Hz");
+}
+
 std::span<const BatteryValue, align::kBatteryCount> BatteryValues() {
     return kBattery;
 }
@@ -320,7 +324,7 @@ std::span<const AlignControl> AlignControls() {
             const std::string name = std::string("TxCts") + (g < 10 ? "0" : "") + s(g);
             // A CTCSS row's hint names its range in the window's language.
             add(name, ControlKind::ToneDeviation, AddressRule::SegmentBand, row.code, 0, g, 0, 255,
-                "f" + name, std::string(row.tone) + (g == kDcsRow ? "" : "Hz"), "cpTxCts",
+                "f" + name, RowToneCaption(g, row.tone), "cpTxCts",
                 g == kDcsRow ? "调整发射数字亚音频的频偏大小." : "");
         }
         add("VolFine", ControlKind::VolumeFine, AddressRule::Volume, 1, 0, 0, 0, 255, "", "Vol FNG",

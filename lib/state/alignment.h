@@ -167,6 +167,8 @@ std::span<const ToneGroup, kToneGroupCount> ToneGroups();
 const std::vector<std::string>& StandardTestTones();
 // True when the text is a number within a CTCSS row's range.
 bool ToneFitsRow(const ToneGroup& row, std::string_view text);
+// Text of a tone row's label: CTCSS tones with their unit, DCS codes as they are.
+std::string RowToneCaption(int row, std::string_view tone);
 
 // The page of the battery tab a battery value is adjusted on.
 enum class BatteryPage { Compare, Sampling, Display };

@@ -1,5 +1,6 @@
 #include "protocol/align_engine.h"
 
+#include "common/messagebox.h"
 #include "protocol/engine_support.h"
 #include "service/debugfrm.h"
 #include "sim/sim_service.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -557,6 +559,47 @@ TEST_F(DebugWindow, AlignmentFilesThatCannotBeTakenSayWhy) {
         EXPECT_EQ(kv::AlignGet(state_.all, 10), 0x5A);
     }
     QFile::remove(path);
+}
+
+TEST_F(DebugWindow, SavingUnderANewNameAddsTheEndingAndAsksBeforeReplacing) {
+    struct Case {
+        const char* what;
+        bool exists;   // a file of the name is there before
+        int answer;    // answer to the question about replacing it
+        bool asked;    // the question comes
+        bool replaced; // the alignment copy is written to the file
+    };
+    const Case cases[] = {
+        {"new file: no question", false, kv::gui::kResultNo, false, true},
+        {"existing file, yes: replaced", true, kv::gui::kResultYes, true, true},
+        {"existing file, no: kept", true, kv::gui::kResultNo, true, false},
+    };
+    Open();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString chosen = dir.filePath("align"); // chosen without its ending
+    const QString path = chosen + ".dat";
+    state_.hooks.fileDialog = [&](bool, const QString&, const QString&, const QString&) { return chosen; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.exists) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QStringList questions;
+        state_.hooks.message = [&](const QString&, const QString& text, int) {
+            questions << text;
+            return c.answer;
+        };
+        w_->KeyCommand(Qt::Key_A);
+        EXPECT_EQ(questions.size(), c.asked ? 1 : 0);
+        EXPECT_EQ(QFileInfo(path).size(), c.replaced ? 320 : 3);
+        EXPECT_FALSE(QFileInfo::exists(chosen));
+        // The folder is offered first the next time.
+        EXPECT_EQ(QDir(kv::gui::Q(state_.all.AlignFolder)), QDir(dir.path()));
+    }
 }
 
 } // namespace
