@@ -70,6 +70,23 @@ class Cli : public ::testing::Test {
         return r;
     }
 
+    // `set FILE word`: refused (text null) with `err` in the message and the file untouched, or taken
+    // and `get` of the word's id prints `text` afterwards.
+    void SetThenGet(const std::string& file, const std::string& word, const char* text, const std::string& err) {
+        const std::string id = word.substr(0, word.find('='));
+        const auto before = fs::last_write_time(file);
+        CliRun r = Cmd({"set", file, word});
+        EXPECT_EQ(r.status == 0, text != nullptr) << word << ": " << r.err;
+        EXPECT_NE(r.err.find(err), std::string::npos) << word << ": " << r.err;
+        if (!text) {
+            EXPECT_EQ(fs::last_write_time(file), before) << word;
+            return;
+        }
+        CliRun g = Cmd({"get", file, id});
+        EXPECT_EQ(g.status, 0) << g.err;
+        EXPECT_EQ(g.out, std::string(text) + "\n") << word;
+    }
+
     kv::TALL Load(const std::string& path) {
         kv::TALL all = kvtest::MakeAll();
         auto r = kv::LoadDataFile(all, path);
@@ -451,20 +468,8 @@ TEST_F(Cli, SetAndGetSettingsByTheirIds) {
         {"colour=red", nullptr, "unknown setting"},
         {"squelchLevel", nullptr, "expected id=value"},
     };
-    for (const auto& c : cases) {
-        const std::string id = std::string(c.word).substr(0, std::string(c.word).find('='));
-        auto before = fs::last_write_time(file);
-        CliRun r = Cmd({"set", file, c.word});
-        EXPECT_EQ(r.status == 0, c.text != nullptr) << c.word << ": " << r.err;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.word << ": " << r.err;
-        if (!c.text) {
-            EXPECT_EQ(fs::last_write_time(file), before) << c.word;
-            continue;
-        }
-        CliRun g = Cmd({"get", file, id});
-        EXPECT_EQ(g.status, 0) << g.err;
-        EXPECT_EQ(g.out, std::string(c.text) + "\n") << c.word;
-    }
+    for (const auto& c : cases)
+        SetThenGet(file, c.word, c.text, c.err);
     // The bits of a value: scan 2 is stored on the short press, 3 on the long press; voice Chinese is
     // bits 0x02 and 0x04 of setting byte 7 and nothing else of it.
     kv::TALL all = Load(file);
@@ -555,20 +560,8 @@ TEST_F(Cli, SetAndGetTextSettings) {
         {"embeddedMessage=" + message20, message20.c_str()},
         {"embeddedMessage=" + std::string(65, 'x'), nullptr, "up to 64 characters"},
     };
-    for (const auto& c : cases) {
-        const std::string id = c.word.substr(0, c.word.find('='));
-        auto before = fs::last_write_time(file);
-        CliRun r = Cmd({"set", file, c.word});
-        EXPECT_EQ(r.status == 0, c.text != nullptr) << c.word << ": " << r.err;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.word << ": " << r.err;
-        if (!c.text) {
-            EXPECT_EQ(fs::last_write_time(file), before) << c.word;
-            continue;
-        }
-        CliRun g = Cmd({"get", file, id});
-        EXPECT_EQ(g.status, 0) << g.err;
-        EXPECT_EQ(g.out, std::string(c.text) + "\n") << c.word;
-    }
+    for (const auto& c : cases)
+        SetThenGet(file, c.word, c.text, c.err);
     // The bytes: the cleared BOT code keeps its digits behind its absent flag; the ID code is padded;
     // the message fills its records in order; a Latin-1 character is one byte.
     kv::TALL all = Load(file);
