@@ -40,16 +40,24 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemModel>
+#include <QLayout>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <exception>
 #include <filesystem>
 
 namespace kv::gui {
 
 namespace {
+
+// The size FitFrame gave a frame, kept on the frame: while it still has it, the frame follows the
+// main window's room.
+constexpr const char* kFittedSizeProperty = "kvFittedSize";
 
 // A panel of the status bar. It is never narrower than its designed width nor than its text
 // when the text must be read whole (date and time); a longer text is shortened with an ellipsis
@@ -542,15 +550,25 @@ void TfMainFrm::FitTree() {
     if (!splitter) return;
     // The column's own width follows the tree's width; its texts' width does not, so a tree
     // widened for one language comes back for another.
+    // What a node needs: its indentation and what the tree's delegate draws (icon, text, padding).
+    QStyleOptionViewItem option;
+    option.initFrom(cxTree_);
+    option.decorationSize = cxTree_->iconSize();
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    const QAbstractItemModel* model = cxTree_->model();
     int texts = 0;
-    for (QTreeWidgetItemIterator it(cxTree_); *it; ++it) {
-        int depth = cxTree_->rootIsDecorated() ? 1 : 0;
-        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-            ++depth;
-        texts = std::max(texts, depth * cxTree_->indentation() + cxTree_->iconSize().width() +
-                                    cxTree_->fontMetrics().horizontalAdvance((*it)->text(0)));
-    }
-    const int wanted = texts + 2 * cxTree_->frameWidth() + 12;
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex index = model->index(r, 0, parent);
+            texts = std::max(texts, depth * cxTree_->indentation() +
+                                        cxTree_->itemDelegate()->sizeHint(option, index).width());
+            walk(index, depth + 1);
+        }
+    };
+    walk(QModelIndex(), cxTree_->rootIsDecorated() ? 1 : 0);
+    // Around the tree: its frame and the margins of its panel.
+    const QMargins around = pTree_->layout() ? pTree_->layout()->contentsMargins() : QMargins();
+    const int wanted = texts + 2 * cxTree_->frameWidth() + around.left() + around.right();
     const int tree = std::max(kTreeWidth, std::min(wanted, 2 * kTreeWidth));
     const int total = std::max(splitter->width(), tree + 200);
     splitter->setSizes({tree, total - tree});
@@ -685,6 +703,16 @@ void TfMainFrm::FitFrame(QMdiSubWindow* sub) {
     const int x = std::max(0, std::min(sub->x(), area.width() - sub->width()));
     const int y = std::max(0, std::min(sub->y(), area.height() - sub->height()));
     if (x != sub->x() || y != sub->y()) sub->move(x, y);
+    sub->setProperty(kFittedSizeProperty, sub->size());
+}
+
+void TfMainFrm::RefitFrames() {
+    // The room changed (the main window's first showing settles after its editors opened, or the
+    // user resized it): frames still at the size they were fitted to follow it; a frame the user
+    // has resized keeps its size.
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (!sub->isMaximized() && !sub->isMinimized() && sub->property(kFittedSizeProperty).toSize() == sub->size())
+            FitFrame(sub);
 }
 
 void TfMainFrm::FreeMenuShortCuts(QMdiSubWindow* sub) {
@@ -702,6 +730,10 @@ void TfMainFrm::FreeMenuShortCuts(QMdiSubWindow* sub) {
 }
 
 bool TfMainFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && mdi_ && watched == mdi_->viewport()) {
+        RefitFrames();
+        return false;
+    }
     if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;

@@ -133,6 +133,7 @@ class TfMainFrm : public QMainWindow, public MainServices {
     void FreeMenuShortCuts(QMdiSubWindow* sub);
     // Sizes a new editor's frame to the editor as its first showing laid it out.
     void FitFrame(QMdiSubWindow* sub);
+    void RefitFrames();
 
     AppState& state_;
     QString fileName_;

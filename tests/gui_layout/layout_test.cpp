@@ -46,6 +46,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -262,6 +263,15 @@ TEST_P(Layout, MainWindowAndItsChildren) {
         if (frame->minimumSizeHint().width() <= room.width() && frame->minimumSizeHint().height() <= room.height()) {
             EXPECT_TRUE(room.contains(frame->geometry())) << Describe(child).toStdString();
         }
+        // And where the room allows, the frame shows the whole editor: no scroll bar in the grid
+        // opened when the main window first showed.
+        const QSize wish = frame->sizeHint();
+        if (wish.width() <= room.width() - frame->x()) {
+            EXPECT_GE(frame->width(), wish.width()) << Describe(child).toStdString();
+        }
+        if (wish.height() <= room.height() - frame->y()) {
+            EXPECT_GE(frame->height(), wish.height()) << Describe(child).toStdString();
+        }
     }
 
     // The status bar: panels in their order, none covering another, date and time whole, a long
@@ -315,12 +325,34 @@ TEST_P(Layout, TreeComesBackToItsWidthAfterALanguageRoundTrip) {
     Settle();
     auto* tree = main.findChild<QTreeWidget*>("cxTree");
     ASSERT_NE(tree, nullptr);
+    // Every node's text is shown whole, in each language.
+    auto textsFit = [tree](const char* when) {
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.decorationSize = tree->iconSize();
+        option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < tree->model()->rowCount(parent); ++r) {
+                const QModelIndex index = tree->model()->index(r, 0, parent);
+                const QRect shown = tree->visualRect(index);
+                if (shown.isValid()) {
+                    const int need = shown.left() + tree->itemDelegate()->sizeHint(option, index).width();
+                    EXPECT_LE(need, tree->viewport()->width()) << when << ": " << index.data().toString().toStdString();
+                }
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+    };
+    textsFit("first shown");
     const int width = tree->width();
     // English is the first language of the list, Chinese the second.
     ChooseLanguage(main, Chinese() ? 0 : 1);
+    textsFit("in the other language");
     ChooseLanguage(main, Chinese() ? 1 : 0);
     EXPECT_EQ(state_.all.LanguageName, Chinese() ? "Chinese" : "English");
     EXPECT_EQ(tree->width(), width);
+    textsFit("back in the first language");
     state_.hooks.message = [](const QString&, const QString&, int) { return kResultYes; };
 }
 
